@@ -1,0 +1,14 @@
+#pragma once
+
+#include <xcb/xcb.h>
+
+namespace vistrel::platform::x11 {
+
+// Qt's own xcb connection, or nullptr when the program does not run on X11
+// (offscreen tests, Wayland without XWayland).
+xcb_connection_t* connection();
+
+// Root window of the default screen, or XCB_NONE without a connection.
+xcb_window_t rootWindow();
+
+} // namespace vistrel::platform::x11
