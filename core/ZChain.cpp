@@ -1,0 +1,152 @@
+#include "core/ZChain.h"
+
+#include "core/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vistrel::core {
+
+namespace {
+
+// The axes are centred on 32767 but scaled by 32768.
+constexpr long double kCentre = 32767.0L;
+constexpr long double kScale = 32768.0L;
+
+long double offsetFromCentre(int32_t raw)
+{
+    return static_cast<long double>(raw) - kCentre;
+}
+
+} // namespace
+
+ConditioningTuning conditioningTuning(const TweakSettings& settings)
+{
+    return {static_cast<double>(settings.seXZk), static_cast<double>(settings.seYZk),
+            static_cast<double>(settings.sbZoffset), static_cast<double>(settings.sbRadius)};
+}
+
+void SmoothingRing::setLevel(int32_t level)
+{
+    level_ = std::clamp(level, int32_t{1}, kSlots);
+}
+
+int32_t SmoothingRing::push(int32_t value)
+{
+    slots_[static_cast<std::size_t>(position_ - 1)] = value;
+    // Tested against the level only after the write: a position left beyond a lowered level
+    // takes one more value outside the mean before it wraps.
+    ++position_;
+    if (position_ > level_) {
+        position_ = 1;
+    }
+    return mean();
+}
+
+int32_t SmoothingRing::mean() const
+{
+    int64_t sum = 0;
+    for (int32_t i = 0; i < level_; ++i) {
+        sum += slots_[static_cast<std::size_t>(i)];
+    }
+    return static_cast<int32_t>(sum / level_); // integer division cuts toward zero
+}
+
+bool insideRadius(int32_t rawX, int32_t rawY, double radius)
+{
+    const long double dx = offsetFromCentre(rawX);
+    const long double dy = offsetFromCentre(rawY);
+    const long double r = static_cast<long double>(radius) * kCentre / 100;
+    return r >= std::sqrt(dx * dx + dy * dy); // on the circle counts as inside
+}
+
+double compensationFactor(int32_t rawX, int32_t rawY, const ConditioningTuning& tuning)
+{
+    const long double x = offsetFromCentre(rawX) / kScale;
+    const long double y =
+        static_cast<long double>(tuning.zoffset) / 100 + offsetFromCentre(rawY) / kScale;
+    const long double k = static_cast<long double>(tuning.xzk) * (x * x) / 100 +
+                          static_cast<long double>(tuning.yzk) * (y * y) / 100;
+    return static_cast<double>(k);
+}
+
+std::optional<int32_t> computeZ(const Sample& sample, const ConditioningTuning& tuning,
+                                SmoothingRing& ring)
+{
+    if (!insideRadius(sample.rawX, sample.rawY, tuning.radius)) {
+        return std::nullopt;
+    }
+    const double k = compensationFactor(sample.rawX, sample.rawY, tuning);
+    const long double compensated =
+        (1 + static_cast<long double>(k)) * static_cast<long double>(inputZ(sample.wZpos));
+    return ring.push(truncToInt32(compensated));
+}
+
+namespace {
+
+StepKey decideThree(const StepInputs& in, int32_t zOut, int32_t zStep)
+{
+    const int64_t span = int64_t{in.zMax} - in.zMin;
+    const long double band = static_cast<long double>(in.hysteresis) * span / 100;
+    int64_t lo = in.zMin;
+    int64_t hi = in.zMax;
+    if (zStep > 0) {
+        hi = truncToInt32(in.zMax - band);
+    } else if (zStep < 0) {
+        lo = truncToInt32(band + in.zMin);
+    }
+    if (zOut > hi && zStep < kMaxStep) {
+        return StepKey::F11;
+    }
+    if (zOut < lo && zStep > -kMaxStep) {
+        return StepKey::F12;
+    }
+    if (lo < zOut && zOut < hi) {
+        if (zStep > 0) {
+            return StepKey::F12;
+        }
+        if (zStep < 0) {
+            return StepKey::F11;
+        }
+    }
+    return StepKey::None;
+}
+
+StepKey decideThirteen(const StepInputs& in, int32_t zOut, int32_t zStep)
+{
+    const auto above = static_cast<long double>(int64_t{zOut} - in.zMin);
+    const auto span = static_cast<long double>(int64_t{in.zMax} - in.zMin);
+    const double target = static_cast<double>(12 * (above / span - 0.5L));
+    const long double band = static_cast<long double>(in.hysteresis) * 12 / 100;
+    const auto step = static_cast<double>(zStep);
+    if (step == target) {
+        return StepKey::None;
+    }
+    if (step < target && roundHalfEven(target - band) > step && zStep < kMaxStep) {
+        return StepKey::F11;
+    }
+    if (step > target && roundHalfEven(target + band) < step && zStep > -kMaxStep) {
+        return StepKey::F12;
+    }
+    return StepKey::None;
+}
+
+} // namespace
+
+StepKey decideStep(const StepInputs& inputs, int32_t zOut, int32_t zStep)
+{
+    if (inputs.zMax <= inputs.zMin) {
+        return StepKey::None;
+    }
+    switch (inputs.mode) {
+    case ZMode::Three:
+        return decideThree(inputs, zOut, zStep);
+    case ZMode::Thirteen:
+        return decideThirteen(inputs, zOut, zStep);
+    case ZMode::Off:
+        break;
+    }
+    return StepKey::None;
+}
+
+} // namespace vistrel::core

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/TweakSettings.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace vistrel::core {
+
+// One poll of the device: X and Y as read (never swapped or inverted) and the Z reading as
+// reported.
+struct Sample
+{
+    int32_t rawX = 0;
+    int32_t rawY = 0;
+    uint32_t wZpos = 0;
+};
+
+// Input Z: the device reports Z the other way round.
+constexpr int32_t inputZ(uint32_t wZpos)
+{
+    return static_cast<int32_t>(65535 - static_cast<int64_t>(wZpos));
+}
+
+// The tuning values the conditioning reads, as the Tweak fields hold them (percent).
+struct ConditioningTuning
+{
+    double xzk;     // weight of the X compensation term (seXZk)
+    double yzk;     // weight of the Y compensation term (seYZk)
+    double zoffset; // shift of the Y term's centre (sbZoffset)
+    double radius;  // radius of the gate circle (sbRadius)
+};
+
+ConditioningTuning conditioningTuning(const TweakSettings& settings);
+
+// The smoothing ring: 64 slots numbered 1..64, the slot written next and how many slots, counted
+// from slot 1, the mean covers. Nothing ever clears it.
+class SmoothingRing
+{
+public:
+    static constexpr int32_t kSlots = 64;
+
+    // Limits the level to 1..64; the slots and the write position stay as they are.
+    void setLevel(int32_t level);
+    int32_t level() const { return level_; }
+    // 1-based number of the slot that the next value goes to.
+    int32_t position() const { return position_; }
+    // Content of slot n, 1..64.
+    int32_t slot(int32_t n) const { return slots_[static_cast<std::size_t>(n - 1)]; }
+
+    // Writes the value at the position, advances, wraps to 1 past the level; returns the new mean.
+    int32_t push(int32_t value);
+    // Mean of slots 1..level, cut toward zero.
+    int32_t mean() const;
+
+private:
+    std::array<int32_t, kSlots> slots_{};
+    int32_t position_ = 1;
+    int32_t level_ = kSlots;
+};
+
+// Gate, compensation and smoothing of one sample. Inside the radius circle the compensated value
+// goes into the ring and the new ZOut is returned; outside, nothing changes and the result is
+// empty.
+std::optional<int32_t> computeZ(const Sample& sample, const ConditioningTuning& tuning,
+                                SmoothingRing& ring);
+
+// Whether the head lies inside the gate circle of the given radius (percent of the half range).
+bool insideRadius(int32_t rawX, int32_t rawY, double radius);
+
+// Compensation factor K for the head's offset from the centre, rounded to a double.
+double compensationFactor(int32_t rawX, int32_t rawY, const ConditioningTuning& tuning);
+
+// The key one controller tick sends.
+enum class StepKey
+{
+    None,
+    F11, // one step narrower: ZStep + 1
+    F12, // one step wider: ZStep - 1
+};
+
+inline constexpr int32_t kMaxStep = 6; // ZStep stays within -6..+6
+
+// What the step controller reads on a tick besides ZOut and ZStep.
+struct StepInputs
+{
+    ZMode mode;
+    int32_t zMin; // output range, as the output gauge holds it
+    int32_t zMax;
+    double hysteresis; // percent of the range, unrounded
+};
+
+// Decision of one controller tick with Z control on. Sends nothing in mode Off and when the range
+// is empty (zMax <= zMin).
+StepKey decideStep(const StepInputs& inputs, int32_t zOut, int32_t zStep);
+
+// ZStep after the key has been sent.
+constexpr int32_t stepAfter(int32_t zStep, StepKey key)
+{
+    return key == StepKey::F11 ? zStep + 1 : (key == StepKey::F12 ? zStep - 1 : zStep);
+}
+
+} // namespace vistrel::core

@@ -1,0 +1,247 @@
+#include "core/ZChain.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace vistrel::core;
+
+namespace {
+
+constexpr ConditioningTuning kDefaults{100, 100, -25, 141};
+
+// wZpos for a wanted input Z.
+constexpr uint32_t zReading(int32_t zIn)
+{
+    return static_cast<uint32_t>(65535 - zIn);
+}
+
+SmoothingRing ringAtLevel(int32_t level)
+{
+    SmoothingRing ring;
+    ring.setLevel(level);
+    return ring;
+}
+
+} // namespace
+
+TEST(ComputeZ, GateCompensationAndTruncation)
+{
+    const struct
+    {
+        const char* what;
+        ConditioningTuning tuning;
+        Sample sample;
+        std::optional<int32_t> zOut;
+    } cases[] = {
+        {"centre: only the offset Y term, K = 0.0625",
+         kDefaults,
+         {32767, 32767, zReading(40000)},
+         42500},
+        {"centre: the X weight plays no part",
+         {500, 100, -25, 141},
+         {32767, 32767, zReading(40000)},
+         42500},
+        {"X at the far edge doubles Z", {100, 0, -25, 141}, {65535, 32767, zReading(30000)}, 60000},
+        {"Y term vanishes at dY = 8192",
+         {0, 500, -25, 141},
+         {32767, 40959, zReading(30000)},
+         30000},
+        {"truncated toward zero", kDefaults, {32767, 32767, zReading(7)}, 7},             // 7.4375
+        {"negative input Z truncated toward zero", kDefaults, {32767, 32767, 65537}, -2}, // -2.125
+        {"compensation may exceed the axis range", {500, 500, 100, 141}, {65535, 40000, 0}, 881508},
+        {"radius 100: on the circle is inside", {0, 0, 0, 100}, {65534, 32767, zReading(5)}, 5},
+        {"radius 100: one past the circle is outside",
+         {0, 0, 0, 100},
+         {65535, 32767, zReading(5)},
+         std::nullopt},
+        {"radius 141: corner (65535, 65535) is outside",
+         kDefaults,
+         {65535, 65535, 0},
+         std::nullopt},
+        {"radius 141: corner (0, 0) is outside", kDefaults, {0, 0, 0}, std::nullopt},
+        {"radius 0: the exact centre is inside", {0, 0, 0, 0}, {32767, 32767, zReading(9)}, 9},
+        {"radius 0: one off the centre is outside",
+         {0, 0, 0, 0},
+         {32767, 32768, zReading(9)},
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SmoothingRing ring = ringAtLevel(1);
+        EXPECT_EQ(computeZ(c.sample, c.tuning, ring), c.zOut) << c.what;
+    }
+}
+
+TEST(ComputeZ, OutsideTheCircleLeavesTheRingAlone)
+{
+    SmoothingRing ring = ringAtLevel(4);
+    const Sample centre{32767, 32767, zReading(1000)};
+    computeZ(centre, {0, 0, 0, 50}, ring);
+    computeZ(centre, {0, 0, 0, 50}, ring);
+    const SmoothingRing before = ring;
+
+    EXPECT_EQ(computeZ({0, 32767, zReading(9000)}, {0, 0, 0, 50}, ring), std::nullopt);
+    EXPECT_EQ(ring.position(), before.position());
+    for (int32_t n = 1; n <= SmoothingRing::kSlots; ++n) {
+        EXPECT_EQ(ring.slot(n), before.slot(n)) << n;
+    }
+    // Re-entry picks up where the ring stood.
+    EXPECT_EQ(computeZ({32767, 32767, zReading(2000)}, {0, 0, 0, 50}, ring),
+              (1000 + 1000 + 2000) / 4);
+    EXPECT_EQ(ring.slot(3), 2000);
+}
+
+namespace {
+
+// One step of a ring scenario: set a level (level > 0), or push a value and expect the mean and
+// the position afterwards.
+struct RingStep
+{
+    int32_t level;
+    int32_t value;
+    int32_t mean;
+    int32_t position;
+};
+
+RingStep level(int32_t l)
+{
+    return {l, 0, 0, 0};
+}
+RingStep push(int32_t value, int32_t mean, int32_t position)
+{
+    return {0, value, mean, position};
+}
+
+} // namespace
+
+TEST(SmoothingRing, LevelChangesFollowTheWriteThenWrapRule)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<RingStep> steps;
+    } cases[] = {
+        {"a fresh ring ramps up from zero and wraps to slot 1",
+         {level(4), push(1000, 250, 2), push(2000, 750, 3), push(3000, 1500, 4),
+          push(4000, 2500, 1), push(5000, 3500, 2)}},
+        {"lowered below the position: one write outside the mean, then back to 1",
+         {level(4), push(1000, 250, 2), push(2000, 750, 3), level(2), push(3000, 1500, 1),
+          push(4000, 3000, 2), level(4), push(5000, 3000, 3)}},
+        {"raised: slots beyond the old level join with what they hold",
+         {level(4), push(10, 2, 2), push(20, 7, 3), push(30, 15, 4), push(40, 25, 1), level(2),
+          push(50, 35, 2), level(4), push(60, 45, 3)}},
+        {"the default level averages over all 64 slots", {push(6400, 100, 2), push(64, 101, 3)}},
+        {"the mean is cut toward zero", {level(2), push(-3, -1, 2), push(0, -1, 1)}},
+        {"levels are limited to 1..64", {level(-5), push(7, 7, 1), level(99), push(6400, 100, 2)}},
+    };
+    for (const auto& c : cases) {
+        SmoothingRing ring;
+        int index = 0;
+        for (const RingStep& s : c.steps) {
+            ++index;
+            if (s.level != 0) {
+                ring.setLevel(s.level);
+                continue;
+            }
+            EXPECT_EQ(ring.push(s.value), s.mean) << c.what << ", step " << index;
+            EXPECT_EQ(ring.position(), s.position) << c.what << ", step " << index;
+        }
+    }
+}
+
+TEST(SmoothingRing, LoweredLevelWritesStillLandAtTheOldPosition)
+{
+    SmoothingRing ring = ringAtLevel(4);
+    ring.push(1000);
+    ring.push(2000);
+    ring.setLevel(2);
+    ring.push(3000);
+    ring.push(4000);
+    ring.setLevel(4);
+    ring.push(5000);
+    EXPECT_EQ(ring.slot(1), 4000);
+    EXPECT_EQ(ring.slot(2), 5000);
+    EXPECT_EQ(ring.slot(3), 3000);
+    EXPECT_EQ(ring.slot(4), 0);
+}
+
+namespace {
+
+constexpr StepInputs three(double h, int32_t zMin = 100, int32_t zMax = 65500)
+{
+    return {ZMode::Three, zMin, zMax, h};
+}
+constexpr StepInputs thirteen(double h, int32_t zMin = 100, int32_t zMax = 65500)
+{
+    return {ZMode::Thirteen, zMin, zMax, h};
+}
+
+// Runs controller ticks with a steady ZOut until a tick sends nothing: "+" per F11, "-" per F12.
+std::string walk(const StepInputs& in, int32_t zOut, int32_t zStep)
+{
+    std::string keys;
+    for (int tick = 0; tick < 20; ++tick) {
+        const StepKey key = decideStep(in, zOut, zStep);
+        if (key == StepKey::None) {
+            break;
+        }
+        keys += key == StepKey::F11 ? '+' : '-';
+        zStep = stepAfter(zStep, key);
+    }
+    return keys;
+}
+
+} // namespace
+
+TEST(DecideStep, WalksOfBothModes)
+{
+    const struct
+    {
+        const char* what;
+        StepInputs in;
+        int32_t zOut;
+        int32_t fromStep;
+        std::string keys;
+    } cases[] = {
+        // "3": B = 9810 for h 15 over 100..65500.
+        {"3: above Zmax walks up to +6", three(15), 65501, 0, "++++++"},
+        {"3: equal to Zmax sends nothing", three(15), 65500, 0, ""},
+        {"3: at +6, Zmax - B sends nothing", three(15), 55690, 6, ""},
+        {"3: at +6, below Zmax - B walks back to 0", three(15), 55689, 6, "------"},
+        {"3: below Zmin walks down to -6", three(15), 99, 0, "------"},
+        {"3: equal to Zmin sends nothing", three(15), 100, 0, ""},
+        {"3: at -6, Zmin + B sends nothing", three(15), 9910, -6, ""},
+        {"3: at -6, above Zmin + B walks back to 0", three(15), 9911, -6, "++++++"},
+        {"3: a walk passes through 0", three(15), 65501, -3, "+++++++++"},
+        {"3: inside the band at 0 stays", three(15), 30000, 0, ""},
+        // B = 150.15: hi = 950 and lo = 250, cut toward zero.
+        {"3: hi is cut, not rounded", three(15, 100, 1101), 950, 1, ""},
+        {"3: below the cut hi", three(15, 100, 1101), 949, 1, "-"},
+        {"3: lo is cut, not rounded", three(15, 100, 1101), 250, -1, ""},
+        {"3: above the cut lo", three(15, 100, 1101), 251, -1, "+"},
+        // "13": e = 1.5 at 40975, 4.5 at 57325, -4.5 at 8275; s = 1.8 for h 15.
+        {"13: e 1.5 from 0 stops at 2", thirteen(0), 40975, 0, "++"},
+        {"13: e 1.5 from +6 stops at 2", thirteen(0), 40975, 6, "----"},
+        {"13: e 4.5 from 0 stops at 4", thirteen(0), 57325, 0, "++++"},
+        {"13: e 4.5 from +6 stops at 4", thirteen(0), 57325, 6, "--"},
+        {"13: e -4.5 from 0 stops at -4", thirteen(0), 8275, 0, "----"},
+        {"13: e -4.5 from -6 stops at -4", thirteen(0), 8275, -6, "++"},
+        {"13: on target sends nothing", thirteen(0), 32800, 0, ""},
+        {"13: far above the range stops at +6", thirteen(0), 200000, 0, "++++++"},
+        {"13: far below the range stops at -6", thirteen(0), -200000, 3, "---------"},
+        {"13: h 15, e 1.5 from 0 stays", thirteen(15), 40975, 0, ""},
+        {"13: h 15, e 1.5 from +6 stops at 3", thirteen(15), 40975, 6, "---"},
+        {"13: h 15, Zmax from 0 stops at 4", thirteen(15), 65500, 0, "++++"},
+        {"13: h 15, Zmin from 0 stops at -4", thirteen(15), 100, 0, "----"},
+        {"13: h 15, Zmin from +6 stops at -4", thirteen(15), 100, 6, "----------"},
+        // Neither mode acts on an empty range or when off.
+        {"3: Zmax equal to Zmin", three(15, 500, 500), 99999, 0, ""},
+        {"13: Zmax below Zmin", thirteen(15, 600, 500), 99999, 0, ""},
+        {"13: Zmax equal to Zmin from +6", thirteen(0, 500, 500), 0, 6, ""},
+        {"off", {ZMode::Off, 100, 65500, 15}, 99999, 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(walk(c.in, c.zOut, c.fromStep), c.keys) << c.what;
+    }
+}
