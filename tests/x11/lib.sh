@@ -1,0 +1,132 @@
+# Shell helpers for X tests that run under scripts/xrun. Source it from a bash
+# test script:  . "$(dirname "$0")/../x11/lib.sh"
+#
+# Every wait is bounded (X_TIMEOUT seconds unless given); x_fail keeps a
+# screenshot in $VISTREL_ARTIFACTS and ends the test. Processes started with
+# x_spawn or x_start_xev are ended by PID when the script exits (the EXIT trap
+# is ours: call x_cleanup from your own trap if you set one).
+
+X_TIMEOUT=${X_TIMEOUT:-10}
+X_PID=
+X_WIN=
+X_XEV_WIN=
+X_XEV_LOG=
+_x_pids=()
+
+# Deadlines in microseconds of the wall clock; SECONDS is too coarse for short waits.
+_x_deadline() { echo $((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000)); }
+_x_in_time() { ((${EPOCHREALTIME//[!0-9]/} < $1)); }
+
+# x_fail MESSAGE: reports, keeps the screen as failure-<script>.png, exits 1.
+x_fail() {
+    echo "FAIL: $*" >&2
+    x_screenshot "failure-$(basename "$0" .sh)" >/dev/null
+    exit 1
+}
+
+# x_screenshot NAME: saves the screen as $VISTREL_ARTIFACTS/NAME.png and prints the path.
+x_screenshot() {
+    local file=$VISTREL_ARTIFACTS/$1.png
+    mkdir -p "$VISTREL_ARTIFACTS"
+    if timeout 10 "$VISTREL_XSHOT" "$file" >/dev/null 2>&1; then
+        echo "$file"
+    else
+        echo "x_screenshot: could not save $file" >&2
+        return 1
+    fi
+}
+
+# x_spawn COMMAND [ARGS...]: starts it in the background; its PID is left in X_PID.
+x_spawn() {
+    "$@" &
+    X_PID=$!
+    _x_pids+=("$X_PID")
+}
+
+# x_wait_exit PID [TIMEOUT]: waits for a spawned process to end and returns its
+# status; fails the test if it is still running after TIMEOUT seconds.
+x_wait_exit() {
+    local pid=$1 deadline=$(_x_deadline ${2:-$X_TIMEOUT})
+    while kill -0 "$pid" 2>/dev/null; do
+        _x_in_time "$deadline" || x_fail "process $pid still runs after ${2:-$X_TIMEOUT} s"
+        sleep 0.02
+    done
+    wait "$pid"
+}
+
+# x_wait_window TITLE [TIMEOUT]: waits for a visible window titled exactly TITLE
+# and leaves its id in X_WIN.
+x_wait_window() {
+    local pattern deadline=$(_x_deadline ${2:-$X_TIMEOUT}) id
+    X_WIN=
+    pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
+    while :; do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { X_WIN=$id; return 0; }
+        _x_in_time "$deadline" || x_fail "no window \"$1\" after ${2:-$X_TIMEOUT} s"
+        sleep 0.05
+    done
+}
+
+# x_wait_active WINDOW [TIMEOUT]: waits until WINDOW (an id) has the focus.
+x_wait_active() {
+    local deadline=$(_x_deadline ${2:-$X_TIMEOUT})
+    until [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; do
+        _x_in_time "$deadline" || x_fail "window $1 did not get the focus"
+        sleep 0.02
+    done
+}
+
+# x_start_xev: opens an independent key receiver (xev) and gives it the focus.
+# Sets X_XEV_WIN (its window) and X_XEV_LOG (what it saw, kept as xev.log).
+x_start_xev() {
+    X_XEV_LOG=$VISTREL_ARTIFACTS/xev.log
+    mkdir -p "$VISTREL_ARTIFACTS"
+    x_spawn stdbuf -oL xev -name vistrel-xev -geometry 300x200+100+100 -event keyboard \
+        >"$X_XEV_LOG" 2>&1
+    x_wait_window vistrel-xev
+    X_XEV_WIN=$X_WIN
+    xdotool windowactivate "$X_XEV_WIN" 2>/dev/null
+    x_wait_active "$X_XEV_WIN"
+}
+
+# x_key_count KEYSYM: how many presses of KEYSYM (e.g. F11) xev has seen.
+x_key_count() {
+    awk -v tail=", $1)," '
+        /^KeyPress event/ { press = 1; next }
+        press && /keysym/ { if (index($0, tail)) n++; press = 0 }
+        END { print n + 0 }' "$X_XEV_LOG"
+}
+
+# x_wait_key_count KEYSYM N [TIMEOUT]: waits until xev has seen N presses of KEYSYM
+# (fails at once if it saw more).
+x_wait_key_count() {
+    local n deadline=$(_x_deadline ${3:-$X_TIMEOUT})
+    while :; do
+        n=$(x_key_count "$1")
+        [ "$n" -gt "$2" ] && x_fail "xev saw $n presses of $1, expected $2"
+        [ "$n" -eq "$2" ] && return 0
+        _x_in_time "$deadline" || x_fail "xev saw $n presses of $1 after ${3:-$X_TIMEOUT} s, expected $2"
+        sleep 0.02
+    done
+}
+
+# x_cleanup: ends what x_spawn started, newest first, by PID.
+x_cleanup() {
+    local i pid
+    for ((i = ${#_x_pids[@]} - 1; i >= 0; i--)); do
+        pid=${_x_pids[i]}
+        kill -TERM "$pid" 2>/dev/null || continue
+        for _ in $(seq 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.02
+        done
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    done
+    _x_pids=()
+}
+trap x_cleanup EXIT
+
+[ -n "${DISPLAY:-}" ] && [ -n "${VISTREL_XSHOT:-}" ] && [ -n "${VISTREL_ARTIFACTS:-}" ] ||
+    { echo "FAIL: run this test under scripts/xrun" >&2; exit 1; }
