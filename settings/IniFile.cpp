@@ -1,0 +1,53 @@
+#include "settings/IniFile.h"
+
+#include "settings/AtomicFile.h"
+#include "settings/IniText.h"
+
+#include <utility>
+
+namespace vistrel::settings {
+
+IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const
+{
+    try {
+        auto bytes = readWholeFile(path_);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        return IniText(std::move(*bytes)).value(section, key);
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+bool IniFile::write(std::string_view section, std::string_view key, std::string_view value)
+{
+    try {
+        const std::filesystem::path target = resolveTarget(path_);
+        if (checkReplaceable(target) != ReplaceCheck::Ok) {
+            return false;
+        }
+        std::optional<std::string> before;
+        std::error_code ec;
+        if (std::filesystem::exists(target, ec)) {
+            before = readWholeFile(target);
+            if (!before) {
+                return false;
+            }
+        }
+        IniText text(before.value_or(std::string()));
+        if (!text.set(section, key, value)) {
+            return false;
+        }
+        if (before && text.text() == *before) {
+            return true; // already on disk as asked
+        }
+        return replaceFile(target, text.text());
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace vistrel::settings
