@@ -8,6 +8,7 @@
 
 X_TIMEOUT=${X_TIMEOUT:-10}
 X_PID=
+X_STATUS=
 X_WIN=
 X_XEV_WIN=
 X_XEV_LOG=
@@ -43,15 +44,16 @@ x_spawn() {
     _x_pids+=("$X_PID")
 }
 
-# x_wait_exit PID [TIMEOUT]: waits for a spawned process to end and returns its
-# status; fails the test if it is still running after TIMEOUT seconds.
+# x_wait_exit PID [TIMEOUT]: waits for a spawned process to end and leaves its
+# status in X_STATUS; fails the test if it still runs after TIMEOUT seconds.
 x_wait_exit() {
     local pid=$1 deadline=$(_x_deadline ${2:-$X_TIMEOUT})
     while kill -0 "$pid" 2>/dev/null; do
         _x_in_time "$deadline" || x_fail "process $pid still runs after ${2:-$X_TIMEOUT} s"
         sleep 0.02
     done
-    wait "$pid"
+    X_STATUS=0
+    wait "$pid" || X_STATUS=$?
 }
 
 # x_wait_window TITLE [TIMEOUT]: waits for a visible window titled exactly TITLE
@@ -61,7 +63,7 @@ x_wait_window() {
     X_WIN=
     pattern="^$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
     while :; do
-        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
         [ -n "$id" ] && { X_WIN=$id; return 0; }
         _x_in_time "$deadline" || x_fail "no window \"$1\" after ${2:-$X_TIMEOUT} s"
         sleep 0.05
@@ -86,7 +88,7 @@ x_start_xev() {
         >"$X_XEV_LOG" 2>&1
     x_wait_window vistrel-xev
     X_XEV_WIN=$X_WIN
-    xdotool windowactivate "$X_XEV_WIN" 2>/dev/null
+    xdotool windowactivate "$X_XEV_WIN" 2>/dev/null || true
     x_wait_active "$X_XEV_WIN"
 }
 
@@ -121,8 +123,8 @@ x_cleanup() {
             kill -0 "$pid" 2>/dev/null || break
             sleep 0.02
         done
-        kill -KILL "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
     _x_pids=()
 }

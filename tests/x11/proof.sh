@@ -3,7 +3,7 @@
 # a key sent with xdotool and finds the system tray; an independent client (xev)
 # counts the keys it is sent, and icewm keeps its hands off Alt+Shift+F7.
 # Usage (under scripts/xrun): proof.sh PATH-TO-vistrel-keyprobe
-set -uo pipefail
+set -euo pipefail
 . "$(dirname "$0")/lib.sh"
 
 x_spawn "$1"
@@ -11,8 +11,7 @@ x_wait_window vistrel-keyprobe
 x_wait_active "$X_WIN"
 xdotool key F9
 x_wait_exit "$X_PID" 5
-status=$?
-[ $status -eq 0 ] || x_fail "keyprobe ended with status $status (2: no F9 arrived, 3: no tray)"
+[ "$X_STATUS" -eq 0 ] || x_fail "keyprobe ended with status $X_STATUS (2: no F9 arrived, 3: no tray)"
 
 x_start_xev
 xdotool key F11 F11 F12 alt+shift+F7
