@@ -1,0 +1,420 @@
+#include "ui/components/SpinEdit.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using vistrel::ui::SpinEdit;
+
+namespace {
+
+// Replaces the field's text the way a user does: select all and type over it, or erase it.
+void retype(SpinEdit& edit, const QString& keys)
+{
+    edit.lineEdit()->selectAll();
+    if (keys.isEmpty()) {
+        QTest::keyClick(edit.lineEdit(), Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(edit.lineEdit(), keys);
+    }
+}
+
+// A window with the field and something else to take the focus.
+struct FocusWindow
+{
+    QWidget window;
+    SpinEdit* edit = new SpinEdit(&window);
+    QPushButton* other = new QPushButton(QStringLiteral("other"), &window);
+
+    FocusWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+    }
+};
+
+// Two fields corrected by each other's change handlers, as the output range is.
+struct Interlock
+{
+    SpinEdit zmax;
+    SpinEdit zmin;
+    int gaugeMax = 0;
+    int gaugeMin = 0;
+    QStringList log;
+    int depth = 0;
+
+    Interlock(int min, int max)
+    {
+        zmax.setRange(200, 65500);
+        zmax.setStep(100);
+        zmin.setRange(100, 65000);
+        zmin.setStep(100);
+        zmin.setValue(min);
+        zmax.setValue(max);
+        QObject::connect(&zmax, &SpinEdit::changed, [this] { onZmax(); });
+        QObject::connect(&zmin, &SpinEdit::changed, [this] { onZmin(); });
+    }
+
+    void onZmax()
+    {
+        ++depth;
+        log << QStringLiteral("max%1:%2").arg(depth).arg(zmax.value());
+        if (zmax.value() <= zmin.value()) {
+            zmax.setValue(zmin.value() + 100);
+        }
+        gaugeMax = zmax.value();
+        --depth;
+    }
+
+    void onZmin()
+    {
+        ++depth;
+        log << QStringLiteral("min%1:%2").arg(depth).arg(zmin.value());
+        if (zmin.value() >= zmax.value()) {
+            zmin.setValue(zmax.value() - 100);
+        }
+        gaugeMin = zmin.value();
+        --depth;
+    }
+};
+
+} // namespace
+
+class SpinEditTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void typedTextReadsAsInteger_data();
+    void typedTextReadsAsInteger();
+    void typedLengthLimitsTypingOnly_data();
+    void typedLengthLimitsTypingOnly();
+    void programValuesAreLimited_data();
+    void programValuesAreLimited();
+    void pasteFollowsTypingRules_data();
+    void pasteFollowsTypingRules();
+    void stepping_data();
+    void stepping();
+    void leavingTheFieldLimitsTypedValue_data();
+    void leavingTheFieldLimitsTypedValue();
+    void correctionsRunNested_data();
+    void correctionsRunNested();
+    void keyPressComesBeforeTheKeyTakesEffect();
+    void clickIntoTheText();
+};
+
+void SpinEditTest::typedTextReadsAsInteger_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+
+    // Range 3..15 throughout.
+    QTest::newRow("in range") << "12"
+                              << "12" << 12;
+    QTest::newRow("above range is read as typed") << "99"
+                                                  << "99" << 99;
+    QTest::newRow("below range is read as typed") << "-5"
+                                                  << "-5" << -5;
+    QTest::newRow("explicit plus") << "+7"
+                                   << "+7" << 7;
+    QTest::newRow("leading zeros") << "007"
+                                   << "007" << 7;
+    QTest::newRow("empty reads minimum") << ""
+                                         << "" << 3;
+    QTest::newRow("lone minus reads minimum") << "-"
+                                              << "-" << 3;
+    QTest::newRow("lone plus reads minimum") << "+"
+                                             << "+" << 3;
+    QTest::newRow("sign inside reads minimum") << "1-2"
+                                               << "1-2" << 3;
+    QTest::newRow("letters and blanks are refused") << "1a 2.x"
+                                                    << "12" << 12;
+    QTest::newRow("huge saturates") << "-99999999999999"
+                                    << "-99999999999999" << -SpinEdit::kMaxMagnitude;
+}
+
+void SpinEditTest::typedTextReadsAsInteger()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+
+    SpinEdit edit;
+    edit.setRange(3, 15);
+    retype(edit, keys);
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(edit.value(), value);
+}
+
+void SpinEditTest::typedLengthLimitsTypingOnly_data()
+{
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QString>("keys"); // typed at the end of the text
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("typing stops at the length") << 2 << 0 << "\b123"
+                                                << "12";
+    QTest::newRow("longer text set by the program stays") << 2 << -25 << ""
+                                                          << "-25";
+    QTest::newRow("it can be shortened") << 2 << -25 << "\b"
+                                         << "-2";
+    QTest::newRow("but not grown past the length") << 2 << -25 << "\b\b7"
+                                                   << "-7";
+    QTest::newRow("no limit") << 0 << 0 << "\b1234567"
+                              << "1234567";
+}
+
+void SpinEditTest::typedLengthLimitsTypingOnly()
+{
+    QFETCH(int, maxLength);
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+
+    SpinEdit edit;
+    edit.setRange(-100, 100);
+    edit.setMaxLength(maxLength);
+    edit.setValue(start);
+    edit.lineEdit()->end(false);
+    QTest::keyClicks(edit.lineEdit(), keys);
+    QCOMPARE(edit.text(), text);
+}
+
+void SpinEditTest::pasteFollowsTypingRules_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("text");
+
+    // The field holds "5" with a typed length of 3; the paste replaces it.
+    QTest::newRow("digits") << "-12"
+                            << "-12";
+    QTest::newRow("other characters") << "1x2"
+                                      << "5";
+    QTest::newRow("too long") << "1234"
+                              << "5";
+}
+
+void SpinEditTest::pasteFollowsTypingRules()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+
+    SpinEdit edit;
+    edit.setRange(-100, 100);
+    edit.setMaxLength(3);
+    edit.setValue(5);
+    QApplication::clipboard()->setText(clipboard);
+    edit.lineEdit()->selectAll();
+    edit.lineEdit()->paste();
+    QCOMPARE(edit.text(), text);
+}
+
+void SpinEditTest::programValuesAreLimited_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("changes");
+
+    // Range 200..65500, starting at 1000.
+    QTest::newRow("inside") << 5000 << "5000" << 1;
+    QTest::newRow("above") << 70000 << "65500" << 1;
+    QTest::newRow("below") << -3 << "200" << 1;
+    QTest::newRow("unchanged text raises nothing") << 1000 << "1000" << 0;
+}
+
+void SpinEditTest::programValuesAreLimited()
+{
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QFETCH(int, changes);
+
+    SpinEdit edit;
+    edit.setRange(200, 65500);
+    edit.setValue(1000);
+    QSignalSpy changed(&edit, &SpinEdit::changed);
+    edit.setValue(value);
+    QCOMPARE(edit.text(), text);
+    QCOMPARE(changed.count(), changes);
+}
+
+void SpinEditTest::stepping_data()
+{
+    QTest::addColumn<QString>("start"); // typed
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("text");
+
+    // Range 100..65000, step 100.
+    QTest::newRow("up key") << "500"
+                            << "up key"
+                            << "600";
+    QTest::newRow("down key") << "500"
+                              << "down key"
+                              << "400";
+    QTest::newRow("up button") << "500"
+                               << "up button"
+                               << "600";
+    QTest::newRow("down button") << "500"
+                                 << "down button"
+                                 << "400";
+    QTest::newRow("limited at the top") << "64950"
+                                        << "up key"
+                                        << "65000";
+    QTest::newRow("limited at the bottom") << "150"
+                                           << "down button"
+                                           << "100";
+    QTest::newRow("from a typed value above the range") << "70000"
+                                                        << "up button"
+                                                        << "65000";
+    QTest::newRow("from text that reads as the minimum") << "-"
+                                                         << "up key"
+                                                         << "200";
+}
+
+void SpinEditTest::stepping()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+
+    SpinEdit edit;
+    edit.resize(57, 21);
+    edit.setRange(100, 65000);
+    edit.setStep(100);
+    retype(edit, start);
+    if (how == "up key") {
+        QTest::keyClick(edit.lineEdit(), Qt::Key_Up);
+    } else if (how == "down key") {
+        QTest::keyClick(edit.lineEdit(), Qt::Key_Down);
+    } else {
+        const auto buttons = edit.findChildren<QToolButton*>();
+        QCOMPARE(buttons.size(), 2);
+        QToolButton* button = buttons[0]->arrowType() == Qt::UpArrow ? buttons[0] : buttons[1];
+        if (how == "down button") {
+            button = button == buttons[0] ? buttons[1] : buttons[0];
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QCOMPARE(edit.text(), text);
+}
+
+void SpinEditTest::leavingTheFieldLimitsTypedValue_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("typedValue");
+    QTest::addColumn<QString>("textAfterLeaving");
+    QTest::addColumn<int>("changesOnLeaving");
+
+    // Range 0..15.
+    QTest::newRow("above the range") << "99" << 99 << "15" << 1;
+    QTest::newRow("below the range") << "-4" << -4 << "0" << 1;
+    QTest::newRow("inside the range") << "7" << 7 << "7" << 0;
+    QTest::newRow("lone sign stays") << "-" << 0 << "-" << 0;
+    QTest::newRow("empty stays") << "" << 0 << "" << 0;
+}
+
+void SpinEditTest::leavingTheFieldLimitsTypedValue()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, typedValue);
+    QFETCH(QString, textAfterLeaving);
+    QFETCH(int, changesOnLeaving);
+
+    FocusWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.edit->setRange(0, 15);
+    w.edit->setFocus();
+    QTRY_VERIFY(w.edit->lineEdit()->hasFocus());
+    retype(*w.edit, keys);
+    QCOMPARE(w.edit->value(), typedValue);
+
+    QSignalSpy changed(w.edit, &SpinEdit::changed);
+    w.other->setFocus();
+    QTRY_VERIFY(w.other->hasFocus());
+    QCOMPARE(w.edit->text(), textAfterLeaving);
+    QCOMPARE(changed.count(), changesOnLeaving);
+}
+
+void SpinEditTest::correctionsRunNested_data()
+{
+    QTest::addColumn<int>("zmin");
+    QTest::addColumn<int>("zmax");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("append"); // type at the end instead of over the whole text
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<int>("gaugeMin");
+    QTest::addColumn<int>("gaugeMax");
+
+    QTest::newRow("one digit into Zmax below Zmin")
+        << 30000 << 65500 << "max" << false << "3" << QStringList{"max1:3", "max2:30100"} << 0
+        << 30100;
+    QTest::newRow("Zmin up to Zmax, corrected past its own maximum")
+        << 100 << 65500 << "min" << false << "65500"
+        << QStringList{"min1:6", "min1:65", "min1:655", "min1:6550", "min1:65500", "min2:65000"}
+        << 65000 << 0;
+    QTest::newRow("Zmax typed out of range is read as typed")
+        << 100 << 65500 << "max" << true << "0" << QStringList{"max1:655000"} << 0 << 655000;
+}
+
+void SpinEditTest::correctionsRunNested()
+{
+    QFETCH(int, zmin);
+    QFETCH(int, zmax);
+    QFETCH(QString, field);
+    QFETCH(bool, append);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, log);
+    QFETCH(int, gaugeMin);
+    QFETCH(int, gaugeMax);
+
+    Interlock lock(zmin, zmax);
+    SpinEdit& edit = field == "max" ? lock.zmax : lock.zmin;
+    if (append) {
+        edit.lineEdit()->end(false);
+        QTest::keyClicks(edit.lineEdit(), keys);
+    } else {
+        retype(edit, keys);
+    }
+    QCOMPARE(lock.log, log);
+    QCOMPARE(lock.gaugeMin, gaugeMin);
+    QCOMPARE(lock.gaugeMax, gaugeMax);
+}
+
+void SpinEditTest::keyPressComesBeforeTheKeyTakesEffect()
+{
+    SpinEdit edit;
+    edit.setRange(0, 15);
+    QStringList log;
+    connect(&edit, &SpinEdit::keyPressed,
+            [&] { log << QStringLiteral("key %1").arg(edit.value()); });
+    connect(&edit, &SpinEdit::changed,
+            [&] { log << QStringLiteral("change %1").arg(edit.value()); });
+    edit.lineEdit()->end(false);
+    QTest::keyClick(edit.lineEdit(), Qt::Key_3);
+    QTest::keyClick(edit.lineEdit(), Qt::Key_Up);
+    QCOMPARE(log, (QStringList{"key 0", "change 3", "key 3", "change 4"}));
+}
+
+void SpinEditTest::clickIntoTheText()
+{
+    SpinEdit edit;
+    edit.resize(57, 21);
+    edit.show();
+    QSignalSpy clicked(&edit, &SpinEdit::clicked);
+    QTest::mouseClick(edit.lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(edit.lineEdit(), Qt::RightButton);
+    QCOMPARE(clicked.count(), 1);
+}
+
+QTEST_MAIN(SpinEditTest)
+#include "SpinEditTest.moc"

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+namespace vistrel::ui {
+
+class SpinEditLine;
+class TypedTextValidator;
+
+// Integer field with up/down buttons. Unlike a spin box it lets the user type any
+// integer: a typed value outside the range is what readers get until the field loses
+// the focus, when it is replaced by the nearer bound. Values set by the program are
+// limited at once. Only digits and '+'/'-' can be typed; other characters are refused
+// with a beep.
+class SpinEdit : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SpinEdit(QWidget* parent = nullptr);
+
+    // The integer written in the text; text that is not an integer (empty, a lone sign,
+    // "1-2") reads as the minimum. Magnitudes beyond kMaxMagnitude read as that bound.
+    int value() const;
+    // Limits to the range and writes the decimal text; raises changed() only when the
+    // text differs from what the field shows.
+    void setValue(int value);
+
+    int minimum() const { return m_minimum; }
+    int maximum() const { return m_maximum; }
+    // A maximum below the minimum is taken as the minimum. A current value outside the new
+    // range is limited to it.
+    void setRange(int minimum, int maximum);
+    int step() const { return m_step; }
+    void setStep(int step);
+    // The most characters the user can type, 0 for no limit. Text the program sets is
+    // never cut.
+    int maxLength() const { return m_maxLength; }
+    void setMaxLength(int length);
+
+    QString text() const;
+    QLineEdit* lineEdit() const;
+
+    // Large enough for any field, small enough that sums and differences of two readings
+    // stay within int.
+    static constexpr int kMaxMagnitude = 999'999'999;
+
+public slots:
+    void stepUp();
+    void stepDown();
+
+signals:
+    // Every change of the text, typed or set by the program, synchronously: a handler
+    // that corrects the field runs again, nested, for the corrected text.
+    void changed();
+    // A click with the left mouse button into the text.
+    void clicked();
+    // A key pressed in the field, before the key takes effect.
+    void keyPressed(int key);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class SpinEditLine;
+
+    void stepBy(int steps);
+    void writeText(const QString& text);
+    void limitOnLeave();
+    void onTextChanged(const QString& text);
+
+    SpinEditLine* m_line;
+    TypedTextValidator* m_validator;
+    QToolButton* m_up;
+    QToolButton* m_down;
+    int m_minimum = 0;
+    int m_maximum = 100;
+    int m_step = 1;
+    int m_maxLength = 0;
+};
+
+} // namespace vistrel::ui
