@@ -81,6 +81,8 @@ x_wait_active() {
 
 # x_start_xev: opens an independent key receiver (xev) and gives it the focus.
 # Sets X_XEV_WIN (its window) and X_XEV_LOG (what it saw, kept as xev.log).
+# A window mapped later takes the focus (icewm focuses new windows), so start
+# xev after the windows under test are up, or activate X_XEV_WIN again.
 x_start_xev() {
     X_XEV_LOG=$VISTREL_ARTIFACTS/xev.log
     mkdir -p "$VISTREL_ARTIFACTS"
