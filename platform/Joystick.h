@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace vistrel::platform {
+
+// Position of one joystick: axes 0..65535 (centre 32768), first 32 buttons as bits.
+struct JoyInfo
+{
+    std::uint32_t wXpos = 0;
+    std::uint32_t wYpos = 0;
+    std::uint32_t wZpos = 0;
+    std::uint32_t wButtons = 0;
+};
+
+// Identity of one joystick. szPname holds up to 32 bytes of UTF-8 and is NUL-padded,
+// so a 32-byte name has no terminator.
+struct JoyCaps
+{
+    std::uint16_t wMid = 0;
+    std::uint16_t wPid = 0;
+    char szPname[32] = {};
+    std::uint32_t wNumButtons = 0;
+    std::uint32_t wNumAxes = 0;
+};
+
+// The joysticks, addressed by IDs that stay with a device from the moment it appears
+// until it is unplugged. One instance per program, used on the GUI thread only.
+class Joystick
+{
+public:
+    virtual ~Joystick() = default;
+
+    // Reads the device at `id` into `info`; false, with `info` untouched, when there is none.
+    virtual bool readPosition(unsigned id, JoyInfo& info) = 0;
+    // Writes the identity of the device at `id` into `caps`; a zero record when there is none.
+    virtual void readCaps(unsigned id, JoyCaps& caps) = 0;
+    // Lets go of `id`; nothing holds a joystick exclusively, so this never fails.
+    virtual void release(unsigned id) = 0;
+};
+
+enum class JoystickSources
+{
+    All,
+    VirtualOnly, // tests: real devices on the machine stay invisible
+};
+
+// The SDL-backed service.
+std::unique_ptr<Joystick> createJoystick(JoystickSources sources = JoystickSources::All);
+
+} // namespace vistrel::platform

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Joystick.h"
+#include "platform/fake/Recorder.h"
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+namespace vistrel::platform::fake {
+
+// A capability record as a device would report it; the name is cut to the field.
+JoyCaps makeCaps(std::uint16_t mid, std::uint16_t pid, std::string_view name,
+                 std::uint32_t axes = 3, std::uint32_t buttons = 0);
+
+// Joysticks made up by a test, keeping the service's promises (an empty ID leaves the
+// position untouched and gives a zero capability record). Records "caps 3;" and
+// "release 3;"; position reads come every millisecond, so they are only counted.
+class FakeJoystick final : public Joystick, public Recorder
+{
+public:
+    void plug(unsigned id, const JoyCaps& caps, const JoyInfo& position = {});
+    void move(unsigned id, const JoyInfo& position);
+    void unplug(unsigned id);
+
+    bool readPosition(unsigned id, JoyInfo& info) override;
+    void readCaps(unsigned id, JoyCaps& caps) override;
+    void release(unsigned id) override;
+
+    int positionReads() const { return positionReads_; }
+
+private:
+    struct Device
+    {
+        JoyCaps caps;
+        JoyInfo position;
+    };
+    std::map<unsigned, Device> devices_;
+    int positionReads_ = 0;
+};
+
+} // namespace vistrel::platform::fake

@@ -1,0 +1,32 @@
+#include "platform/sdl/JoystickSubsystem.h"
+
+#include <SDL.h>
+
+namespace vistrel::platform::sdl {
+
+JoystickSubsystem::JoystickSubsystem()
+{
+    // SDL would turn SIGINT/SIGTERM into a quit event nobody reads, so Ctrl+C and a
+    // logout could no longer end the program.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_OVERRIDE);
+    // HIDAPI drivers claim some devices through hidraw and present them in a game-pad
+    // layout of their own; every device is read through the kernel's interface instead.
+    SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_HIDAPI, "0", SDL_HINT_OVERRIDE);
+    // We drive updates ourselves, once per poll.
+    SDL_SetHintWithPriority(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0", SDL_HINT_OVERRIDE);
+
+    ok_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    if (ok_) {
+        // Nobody drains SDL's event queue: posted joystick events would pile up forever.
+        SDL_JoystickEventState(SDL_IGNORE);
+    }
+}
+
+JoystickSubsystem::~JoystickSubsystem()
+{
+    if (ok_) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    }
+}
+
+} // namespace vistrel::platform::sdl

@@ -1,0 +1,221 @@
+#include "platform/Joystick.h"
+#include "platform/sdl/JoystickSubsystem.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace vistrel::platform {
+namespace {
+
+constexpr int kMaxButtonBits = 32;
+
+// SDL axes run -32768..32767; the records carry 0..65535.
+std::uint32_t axisValue(SDL_Joystick* joy, int axis, int axes)
+{
+    if (axis >= axes) {
+        return 0;
+    }
+    return static_cast<std::uint32_t>(SDL_JoystickGetAxis(joy, axis) + 32768);
+}
+
+std::uint32_t buttonBits(SDL_Joystick* joy, int buttons)
+{
+    std::uint32_t bits = 0;
+    for (int b = 0; b < std::min(buttons, kMaxButtonBits); ++b) {
+        if (SDL_JoystickGetButton(joy, b) != 0) {
+            bits |= std::uint32_t{1} << b;
+        }
+    }
+    return bits;
+}
+
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Copies at most sizeof(field) bytes, backing off so no UTF-8 sequence is cut in two.
+void copyName(const char* name, char (&field)[32])
+{
+    std::memset(field, 0, sizeof field);
+    if (!name) {
+        return;
+    }
+    const std::string_view text(name);
+    std::size_t length = std::min(text.size(), sizeof field);
+    if (length < text.size()) {
+        // A sequence is at most four bytes, so look back at most three.
+        std::size_t backed = 0;
+        while (length > 0 && backed < 3 && isContinuationByte(text[length])) {
+            --length;
+            ++backed;
+        }
+    }
+    std::memcpy(field, text.data(), length);
+}
+
+class SdlJoystick final : public Joystick
+{
+public:
+    explicit SdlJoystick(JoystickSources sources) : sources_(sources) {}
+    ~SdlJoystick() override;
+    SdlJoystick(const SdlJoystick&) = delete;
+    SdlJoystick& operator=(const SdlJoystick&) = delete;
+
+    bool readPosition(unsigned id, JoyInfo& info) override;
+    void readCaps(unsigned id, JoyCaps& caps) override;
+    void release(unsigned) override {}
+
+private:
+    struct Slot
+    {
+        SDL_Joystick* joy = nullptr;
+        SDL_JoystickID instance = -1;
+        int axes = 0;
+        int buttons = 0;
+    };
+
+    void update();
+    void dropDetached();
+    void adoptNewDevices();
+    bool holds(SDL_JoystickID instance) const;
+    bool admits(int deviceIndex) const;
+    void place(SDL_Joystick* joy, SDL_JoystickID instance);
+    const Slot* slot(unsigned id) const;
+
+    sdl::JoystickSubsystem subsystem_; // first member: outlives every handle below
+    JoystickSources sources_;
+    std::vector<Slot> slots_; // index = ID; an empty slot has no handle
+    int live_ = 0;
+    // Devices SDL lists that have no slot: filtered out or failed to open. Not retried
+    // until they are plugged in again, so a broken device costs no open() per poll.
+    std::vector<SDL_JoystickID> skipped_;
+    std::vector<SDL_JoystickID> seenSkipped_;
+};
+
+SdlJoystick::~SdlJoystick()
+{
+    for (Slot& s : slots_) {
+        if (s.joy) {
+            SDL_JoystickClose(s.joy);
+        }
+    }
+}
+
+bool SdlJoystick::readPosition(unsigned id, JoyInfo& info)
+{
+    update();
+    const Slot* s = slot(id);
+    if (!s) {
+        return false;
+    }
+    info.wXpos = axisValue(s->joy, 0, s->axes);
+    info.wYpos = axisValue(s->joy, 1, s->axes);
+    info.wZpos = axisValue(s->joy, 2, s->axes);
+    info.wButtons = buttonBits(s->joy, s->buttons);
+    return true;
+}
+
+void SdlJoystick::readCaps(unsigned id, JoyCaps& caps)
+{
+    update();
+    caps = JoyCaps{};
+    const Slot* s = slot(id);
+    if (!s) {
+        return;
+    }
+    caps.wMid = SDL_JoystickGetVendor(s->joy);
+    caps.wPid = SDL_JoystickGetProduct(s->joy);
+    copyName(SDL_JoystickName(s->joy), caps.szPname);
+    caps.wNumButtons = static_cast<std::uint32_t>(s->buttons);
+    caps.wNumAxes = static_cast<std::uint32_t>(s->axes);
+}
+
+// One SDL update, then the slots brought in line with the devices SDL now lists.
+void SdlJoystick::update()
+{
+    if (!subsystem_.ok()) {
+        return;
+    }
+    SDL_JoystickUpdate();
+    dropDetached();
+    // Every listed device either has a slot or is skipped; only a skipped one can be
+    // swapped for a new device without the count changing.
+    if (!skipped_.empty() || SDL_NumJoysticks() != live_) {
+        adoptNewDevices();
+    }
+}
+
+void SdlJoystick::dropDetached()
+{
+    for (Slot& s : slots_) {
+        if (s.joy && !SDL_JoystickGetAttached(s.joy)) {
+            SDL_JoystickClose(s.joy);
+            s = Slot{};
+            --live_;
+        }
+    }
+}
+
+void SdlJoystick::adoptNewDevices()
+{
+    seenSkipped_.clear();
+    const int count = SDL_NumJoysticks();
+    for (int index = 0; index < count; ++index) {
+        const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(index);
+        if (instance < 0 || holds(instance)) {
+            continue;
+        }
+        const bool skippedBefore =
+            std::find(skipped_.begin(), skipped_.end(), instance) != skipped_.end();
+        SDL_Joystick* joy = (skippedBefore || !admits(index)) ? nullptr : SDL_JoystickOpen(index);
+        if (joy) {
+            place(joy, instance);
+        } else {
+            seenSkipped_.push_back(instance);
+        }
+    }
+    skipped_.swap(seenSkipped_);
+}
+
+bool SdlJoystick::holds(SDL_JoystickID instance) const
+{
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [instance](const Slot& s) { return s.joy && s.instance == instance; });
+}
+
+bool SdlJoystick::admits(int deviceIndex) const
+{
+    return sources_ == JoystickSources::All || SDL_JoystickIsVirtual(deviceIndex);
+}
+
+// The lowest free ID, so an unplugged device's ID waits for the next arrival.
+void SdlJoystick::place(SDL_Joystick* joy, SDL_JoystickID instance)
+{
+    auto free = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.joy; });
+    if (free == slots_.end()) {
+        free = slots_.insert(slots_.end(), Slot{});
+    }
+    free->joy = joy;
+    free->instance = instance;
+    free->axes = std::max(SDL_JoystickNumAxes(joy), 0);
+    free->buttons = std::max(SDL_JoystickNumButtons(joy), 0);
+    ++live_;
+}
+
+const SdlJoystick::Slot* SdlJoystick::slot(unsigned id) const
+{
+    return id < slots_.size() && slots_[id].joy ? &slots_[id] : nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<Joystick> createJoystick(JoystickSources sources)
+{
+    return std::make_unique<SdlJoystick>(sources);
+}
+
+} // namespace vistrel::platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/sdl/JoystickSubsystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vistrel::platform::sdl {
+
+struct VirtualJoystickSpec
+{
+    std::uint16_t vendor = 0;
+    std::uint16_t product = 0;
+    std::string name = "Virtual joystick";
+    int axes = 3;
+    int buttons = 0;
+    // Called from inside every SDL update, before the device's values are taken: a
+    // script can move the device while code under test polls it.
+    std::function<void()> onUpdate;
+};
+
+// An SDL virtual joystick, for tests: plugged in on construction, unplugged by
+// unplug() or destruction. Values set here reach a reader at its next poll.
+class VirtualJoystick
+{
+public:
+    explicit VirtualJoystick(VirtualJoystickSpec spec);
+    ~VirtualJoystick();
+    VirtualJoystick(const VirtualJoystick&) = delete;
+    VirtualJoystick& operator=(const VirtualJoystick&) = delete;
+
+    bool attached() const;
+    void setAxis(int axis, std::int16_t value);
+    void setButton(int button, bool down);
+    void unplug();
+
+private:
+    struct Device;
+    JoystickSubsystem subsystem_;
+    VirtualJoystickSpec spec_;
+    std::unique_ptr<Device> device_;
+};
+
+} // namespace vistrel::platform::sdl

@@ -1,0 +1,250 @@
+// The SDL joystick service against SDL's own virtual devices, so no hardware is needed
+// and real devices on the machine stay out of the way.
+#include "platform/Joystick.h"
+#include "platform/fake/FakeJoystick.h"
+#include "platform/sdl/VirtualJoystick.h"
+
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace vistrel::platform {
+namespace {
+
+using sdl::VirtualJoystick;
+using sdl::VirtualJoystickSpec;
+
+VirtualJoystickSpec spec(std::uint16_t vendor, std::uint16_t product, std::string name = "stick",
+                         int axes = 3, int buttons = 0)
+{
+    VirtualJoystickSpec s;
+    s.vendor = vendor;
+    s.product = product;
+    s.name = std::move(name);
+    s.axes = axes;
+    s.buttons = buttons;
+    return s;
+}
+
+std::string nameOf(const JoyCaps& caps)
+{
+    return std::string(caps.szPname, strnlen(caps.szPname, sizeof caps.szPname));
+}
+
+bool sameInfo(const JoyInfo& a, const JoyInfo& b)
+{
+    return a.wXpos == b.wXpos && a.wYpos == b.wYpos && a.wZpos == b.wZpos &&
+           a.wButtons == b.wButtons;
+}
+
+class SdlJoystickTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<Joystick> joystick = createJoystick(JoystickSources::VirtualOnly);
+
+    JoyInfo position(unsigned id)
+    {
+        JoyInfo info;
+        EXPECT_TRUE(joystick->readPosition(id, info)) << "ID " << id;
+        return info;
+    }
+    JoyCaps caps(unsigned id)
+    {
+        JoyCaps c;
+        joystick->readCaps(id, c);
+        return c;
+    }
+};
+
+TEST_F(SdlJoystickTest, AxesAreShiftedIntoTheUnsignedRange)
+{
+    struct Case
+    {
+        std::int16_t sdl;
+        std::uint32_t record;
+    };
+    const Case cases[] = {{-32768, 0}, {-1, 32767}, {0, 32768}, {32767, 65535}};
+    VirtualJoystick device(spec(0x0965, 0x0054));
+    for (const Case& c : cases) {
+        device.setAxis(0, c.sdl);
+        device.setAxis(1, c.sdl);
+        device.setAxis(2, c.sdl);
+        const JoyInfo info = position(0);
+        EXPECT_EQ(info.wXpos, c.record) << c.sdl;
+        EXPECT_EQ(info.wYpos, c.record) << c.sdl;
+        EXPECT_EQ(info.wZpos, c.record) << c.sdl;
+    }
+}
+
+TEST_F(SdlJoystickTest, AxesAreTakenInOrderAndMissingOnesReadZero)
+{
+    VirtualJoystick threeAxes(spec(1, 1));
+    threeAxes.setAxis(0, -32768);
+    threeAxes.setAxis(1, 100);
+    threeAxes.setAxis(2, 32767);
+    VirtualJoystick oneAxis(spec(2, 2, "one axis", 1));
+    oneAxis.setAxis(0, 32767);
+
+    const JoyInfo three = position(0);
+    EXPECT_EQ(three.wXpos, 0u);
+    EXPECT_EQ(three.wYpos, 32868u);
+    EXPECT_EQ(three.wZpos, 65535u);
+
+    const JoyInfo one = position(1);
+    EXPECT_EQ(one.wXpos, 65535u);
+    EXPECT_EQ(one.wYpos, 0u);
+    EXPECT_EQ(one.wZpos, 0u);
+}
+
+TEST_F(SdlJoystickTest, FirstThirtyTwoButtonsBecomeBits)
+{
+    VirtualJoystick device(spec(1, 1, "many buttons", 3, 40));
+    for (int b : {0, 4, 31, 32, 39}) {
+        device.setButton(b, true);
+    }
+    EXPECT_EQ(position(0).wButtons, (1u << 0) | (1u << 4) | (1u << 31));
+    device.setButton(4, false);
+    EXPECT_EQ(position(0).wButtons, (1u << 0) | (1u << 31));
+}
+
+TEST_F(SdlJoystickTest, CapsCarryIdentifiersNameAndCounts)
+{
+    VirtualJoystick device(spec(0x0965, 0x0054, "Head tracker", 3, 8));
+    const JoyCaps c = caps(0);
+    EXPECT_EQ(c.wMid, 0x0965);
+    EXPECT_EQ(c.wPid, 0x0054);
+    EXPECT_EQ(nameOf(c), "Head tracker");
+    EXPECT_EQ(c.wNumAxes, 3u);
+    EXPECT_EQ(c.wNumButtons, 8u);
+}
+
+TEST_F(SdlJoystickTest, NamesAreCutToThirtyTwoBytesOnCharacterBoundaries)
+{
+    // Each multi-byte character starts one byte before the end of the field.
+    const std::string a29(29, 'a'), a30(30, 'a'), a31(31, 'a');
+    struct Case
+    {
+        std::string name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {std::string(32, 'n'), std::string(32, 'n')},
+        {std::string(48, 'n'), std::string(32, 'n')},
+        {a30 + "\xC3\xA9", a30 + "\xC3\xA9"}, // ends exactly at the field's end
+        {a31 + "\xC3\xA9", a31},
+        {a30 + "\xE2\x82\xAC", a30},
+        {a29 + "\xF0\x9F\x98\x80", a29},
+    };
+    for (const Case& c : cases) {
+        VirtualJoystick device(spec(1, 2, c.name));
+        EXPECT_EQ(nameOf(caps(0)), c.expected) << c.name;
+    }
+}
+
+TEST_F(SdlJoystickTest, DevicesKeepTheirIdsWhenAnotherIsUnplugged)
+{
+    auto first = std::make_unique<VirtualJoystick>(spec(0x0965, 0x0054));
+    VirtualJoystick second(spec(0x1234, 0x0001));
+    first->setAxis(0, 1000);
+    second.setAxis(0, 2000);
+    EXPECT_EQ(caps(0).wMid, 0x0965);
+    EXPECT_EQ(caps(1).wMid, 0x1234);
+
+    first.reset();
+    EXPECT_EQ(caps(0).wMid, 0);
+    EXPECT_EQ(caps(1).wMid, 0x1234);
+    EXPECT_EQ(position(1).wXpos, 2000u + 32768u);
+
+    // The free ID goes to the next arrival; the second device stays where it was.
+    VirtualJoystick third(spec(0x0ABC, 0x0002));
+    EXPECT_EQ(caps(0).wMid, 0x0ABC);
+    EXPECT_EQ(caps(1).wMid, 0x1234);
+}
+
+TEST_F(SdlJoystickTest, DevicesPresentAtOnceTakeTheLowestIds)
+{
+    VirtualJoystick a(spec(1, 1)), b(spec(2, 2)), c(spec(3, 3));
+    EXPECT_EQ(caps(0).wMid, 1);
+    EXPECT_EQ(caps(1).wMid, 2);
+    EXPECT_EQ(caps(2).wMid, 3);
+}
+
+TEST_F(SdlJoystickTest, ReadOfAGoneDeviceLeavesTheLastValues)
+{
+    VirtualJoystick device(spec(0x0965, 0x0054, "stick", 3, 2));
+    device.setAxis(0, -5);
+    device.setAxis(1, 6);
+    device.setAxis(2, 7);
+    device.setButton(1, true);
+    JoyInfo info = position(0);
+    const JoyInfo before = info;
+
+    device.unplug();
+    EXPECT_FALSE(joystick->readPosition(0, info));
+    EXPECT_TRUE(sameInfo(info, before));
+    EXPECT_FALSE(joystick->readPosition(7, info)); // never had a device
+    EXPECT_TRUE(sameInfo(info, before));
+}
+
+TEST_F(SdlJoystickTest, CapsOfAnEmptyIdAreAZeroRecord)
+{
+    VirtualJoystick device(spec(0x0965, 0x0054, "stick", 3, 8));
+    JoyCaps c;
+    joystick->readCaps(0, c); // fills the record first: it must not survive
+    ASSERT_EQ(c.wMid, 0x0965);
+    device.unplug();
+    for (unsigned id : {0u, 1u, 15u, 1000u}) {
+        joystick->readCaps(id, c);
+        EXPECT_EQ(c.wMid, 0) << id;
+        EXPECT_EQ(c.wPid, 0) << id;
+        EXPECT_EQ(nameOf(c), "") << id;
+        EXPECT_EQ(c.wNumAxes, 0u) << id;
+        EXPECT_EQ(c.wNumButtons, 0u) << id;
+    }
+}
+
+TEST_F(SdlJoystickTest, ReleaseLeavesTheDeviceReadable)
+{
+    VirtualJoystick device(spec(0x0965, 0x0054));
+    device.setAxis(2, 123);
+    joystick->release(0);
+    EXPECT_EQ(position(0).wZpos, 123u + 32768u);
+}
+
+TEST_F(SdlJoystickTest, SdlLeavesInterruptAndTerminateSignalsAlone)
+{
+    VirtualJoystick device(spec(1, 1)); // SDL is up, a device polled
+    position(0);
+    for (int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current = {};
+        sigaction(signal, nullptr, &current);
+        EXPECT_EQ(current.sa_handler, SIG_DFL) << signal;
+    }
+}
+
+TEST(FakeJoystickTest, KeepsTheServicePromisesAndRecordsQueries)
+{
+    fake::FakeJoystick joystick;
+    joystick.plug(3, fake::makeCaps(0x0965, 0x0054, std::string(40, 'x')), JoyInfo{1, 2, 3, 4});
+
+    JoyInfo info{9, 9, 9, 9};
+    EXPECT_FALSE(joystick.readPosition(0, info));
+    EXPECT_TRUE(sameInfo(info, JoyInfo{9, 9, 9, 9}));
+    EXPECT_TRUE(joystick.readPosition(3, info));
+    EXPECT_TRUE(sameInfo(info, JoyInfo{1, 2, 3, 4}));
+
+    JoyCaps c;
+    joystick.readCaps(3, c);
+    EXPECT_EQ(nameOf(c), std::string(32, 'x'));
+    joystick.release(3);
+    joystick.unplug(3);
+    joystick.readCaps(3, c);
+    EXPECT_EQ(c.wMid, 0);
+    EXPECT_EQ(joystick.log().toStdString(), "caps 3;release 3;caps 3;");
+    EXPECT_EQ(joystick.positionReads(), 2);
+}
+
+} // namespace
+} // namespace vistrel::platform
