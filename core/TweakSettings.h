@@ -85,6 +85,20 @@ constexpr long long clampToField(TweakField field, long long value)
     return value < f.min ? f.min : (value > f.max ? f.max : value);
 }
 
+// Zmax after its change handler's interlock: not above Zmin becomes Zmin + 100, limited to the
+// field's range.
+constexpr long long interlockedZmax(long long zMax, long long zMin)
+{
+    return zMax > zMin ? zMax : clampToField(TweakField::sbZmax, zMin + 100);
+}
+
+// Zmin after its change handler's interlock: not below Zmax becomes Zmax - 100, limited to the
+// field's range.
+constexpr long long interlockedZmin(long long zMin, long long zMax)
+{
+    return zMin < zMax ? zMin : clampToField(TweakField::sbZmin, zMax - 100);
+}
+
 inline constexpr int kDefaultZModeIndex = 1; // "13"
 inline constexpr bool kDefaultShowZSign = true;
 inline constexpr int kDefaultHotKey = 118; // F7 without modifiers

@@ -44,3 +44,16 @@ TEST(TweakSettings, ModeFromItemIndex)
     EXPECT_EQ(zModeFromIndex(7), ZMode::Off);
     EXPECT_EQ(zModeFromIndex(TweakSettings{}.rgZtype), ZMode::Thirteen);
 }
+
+TEST(TweakSettings, ZmaxAndZminInterlocks)
+{
+    EXPECT_EQ(interlockedZmax(5, 30000), 30100);     // a single typed digit
+    EXPECT_EQ(interlockedZmax(30000, 30000), 30100); // equal is not above
+    EXPECT_EQ(interlockedZmax(30001, 30000), 30001);
+    EXPECT_EQ(interlockedZmax(70000, 100),
+              70000); // typed beyond the range: not the interlock's job
+    EXPECT_EQ(interlockedZmin(65500, 65500), 65000); // 65400, limited to the field's maximum
+    EXPECT_EQ(interlockedZmin(40000, 30000), 29900);
+    EXPECT_EQ(interlockedZmin(29999, 30000), 29999);
+    EXPECT_EQ(interlockedZmin(500, 200), 100);
+}

@@ -1,0 +1,260 @@
+#include "tools/ReplayOptions.h"
+
+#include "settings/IniFile.h"
+#include "settings/ValueText.h"
+#include "tools/TraceReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace vistrel::trace {
+
+namespace {
+
+using core::TweakField;
+
+// The flags that set a Tweak field.
+struct FieldFlag
+{
+    std::string_view flag;
+    TweakField field;
+};
+
+constexpr std::array<FieldFlag, 8> kFieldFlags{{
+    {"--zmax", TweakField::sbZmax},
+    {"--zmin", TweakField::sbZmin},
+    {"--xzk", TweakField::seXZk},
+    {"--yzk", TweakField::seYZk},
+    {"--zoffset", TweakField::sbZoffset},
+    {"--radius", TweakField::sbRadius},
+    {"--hysteresis", TweakField::sbHisteresis},
+    {"--smooth", TweakField::seSmooth},
+}};
+
+const FieldFlag* findFieldFlag(std::string_view flag)
+{
+    const auto it = std::find_if(kFieldFlags.begin(), kFieldFlags.end(),
+                                 [&](const FieldFlag& f) { return f.flag == flag; });
+    return it == kFieldFlags.end() ? nullptr : &*it;
+}
+
+std::optional<long long> wholeNumber(std::string_view text)
+{
+    long long value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int> modeIndex(std::string_view text)
+{
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (std::size_t i = 0; i < core::kZModeCaptions.size(); ++i) {
+        std::string caption(core::kZModeCaptions[i]);
+        std::transform(caption.begin(), caption.end(), caption.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (lower == caption) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+// A flag and its value as given, applied after the settings file.
+struct FlagValue
+{
+    std::string flag;
+    std::string value;
+};
+
+bool applyFlag(const FlagValue& f, ReplayOptions& options, std::string& error)
+{
+    if (const FieldFlag* field = findFieldFlag(f.flag)) {
+        const core::SpinField& spin = core::spinField(field->field);
+        const auto value = wholeNumber(f.value);
+        if (!value) {
+            error = f.flag + ": '" + f.value + "' is not a whole number";
+            return false;
+        }
+        if (*value < spin.min || *value > spin.max) {
+            error = f.flag + ": " + f.value + " is outside " + std::to_string(spin.min) + ".." +
+                    std::to_string(spin.max);
+            return false;
+        }
+        options.settings.spin(field->field) = static_cast<int>(*value);
+        return true;
+    }
+    if (f.flag == "--mode") {
+        const auto index = modeIndex(f.value);
+        if (!index) {
+            error = "--mode: '" + f.value + "' is not one of 3, 13, off";
+            return false;
+        }
+        options.settings.rgZtype = *index;
+        return true;
+    }
+    // --until
+    const auto value = wholeNumber(f.value);
+    if (!value || *value < 0 || *value > kMaxTraceMs) {
+        error = "--until: '" + f.value + "' is not a whole number of milliseconds in 0.." +
+                std::to_string(kMaxTraceMs);
+        return false;
+    }
+    options.untilMs = *value;
+    return true;
+}
+
+bool knownFlag(std::string_view flag)
+{
+    return findFieldFlag(flag) != nullptr || flag == "--mode" || flag == "--ini" ||
+           flag == "--until";
+}
+
+// Reason the file cannot be read, or nothing when it can.
+std::optional<std::string> unreadable(const std::filesystem::path& file)
+{
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
+        return std::string(std::strerror(errno));
+    }
+    char probe = 0;
+    std::fread(&probe, 1, 1, f); // a directory opens but does not read
+    const bool failed = std::ferror(f) != 0;
+    const int readErrno = errno;
+    std::fclose(f);
+    if (failed) {
+        return std::string(std::strerror(readErrno));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const char* replayUsage()
+{
+    return "usage: vistrel-trace replay [--zmax N] [--zmin N] [--xzk N] [--yzk N] [--zoffset N]\n"
+           "         [--radius N] [--hysteresis N] [--smooth N] [--mode 3|13|off] [--ini FILE]\n"
+           "         [--until MS] TRACE\n"
+           "TRACE is a file of t_ms,x,y,z lines, or - for standard input.\n";
+}
+
+std::optional<core::TweakSettings> readTweakSection(const std::filesystem::path& file,
+                                                    std::string& error)
+{
+    if (const auto reason = unreadable(file)) {
+        error = "--ini: cannot read " + file.string() + ": " + *reason;
+        return std::nullopt;
+    }
+    constexpr std::string_view kSection = "TfmTurning";
+    const settings::IniFile ini(file);
+    core::TweakSettings s;
+    for (std::size_t i = 0; i < core::kTweakFields.size(); ++i) {
+        const auto field = static_cast<TweakField>(i);
+        const core::SpinField& spin = core::kTweakFields[i];
+        const auto text = ini.read(kSection, std::string(spin.name) + "_Value");
+        if (!text) {
+            continue; // missing: unchanged
+        }
+        if (const auto value = settings::parseNumber(*text, spin.min, spin.max)) {
+            s.spin(field) = *value;
+        }
+        // The file applies Zmax before Zmin, each through its handler's interlock.
+        if (field == TweakField::sbZmax) {
+            s.sbZmax = static_cast<int>(core::interlockedZmax(s.sbZmax, s.sbZmin));
+        } else if (field == TweakField::sbZmin) {
+            s.sbZmin = static_cast<int>(core::interlockedZmin(s.sbZmin, s.sbZmax));
+        }
+    }
+    if (const auto text = ini.read(kSection, "rgZtype_ItemIndex")) {
+        // Not an integer gives item 0; the radio group limits the index to -1..2.
+        const long long index = settings::parseInteger(*text).value_or(0);
+        s.rgZtype = static_cast<int>(std::clamp(index, -1LL, 2LL));
+    }
+    return s;
+}
+
+std::optional<ReplayOptions> parseReplayOptions(const std::vector<std::string>& args,
+                                                std::string& error)
+{
+    ReplayOptions options;
+    std::vector<FlagValue> flags;
+    std::optional<std::string> iniFile;
+    bool haveTrace = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        if (!isOption) {
+            if (haveTrace) {
+                error = "more than one TRACE given: '" + options.trace + "' and '" + arg + "'";
+                return std::nullopt;
+            }
+            options.trace = arg;
+            haveTrace = true;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        }
+        FlagValue f;
+        const auto eq = arg.find('=');
+        f.flag = arg.substr(0, eq);
+        if (!knownFlag(f.flag)) {
+            error = "unknown option " + f.flag;
+            return std::nullopt;
+        }
+        if (eq != std::string::npos) {
+            f.value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            f.value = args[++i];
+        } else {
+            error = f.flag + " needs a value";
+            return std::nullopt;
+        }
+        if (f.flag == "--ini") {
+            iniFile = f.value;
+        } else {
+            flags.push_back(std::move(f));
+        }
+    }
+    if (!haveTrace) {
+        error = "no TRACE given (a file, or - for standard input)";
+        return std::nullopt;
+    }
+    if (iniFile) {
+        auto fromFile = readTweakSection(*iniFile, error);
+        if (!fromFile) {
+            return std::nullopt;
+        }
+        options.settings = *fromFile;
+    }
+    for (const FlagValue& f : flags) {
+        if (!applyFlag(f, options, error)) {
+            return std::nullopt;
+        }
+    }
+    if (options.settings.sbZmax <= options.settings.sbZmin) {
+        error = "Zmax (--zmax) " + std::to_string(options.settings.sbZmax) +
+                " is not above Zmin (--zmin) " + std::to_string(options.settings.sbZmin);
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace vistrel::trace

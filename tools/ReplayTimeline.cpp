@@ -1,0 +1,87 @@
+#include "tools/ReplayTimeline.h"
+
+#include "core/IndicatorGeometry.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace vistrel::trace {
+
+namespace {
+
+void appendNumber(std::string& out, int64_t value)
+{
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, result.ptr);
+}
+
+const char* keyName(core::StepKey key)
+{
+    switch (key) {
+    case core::StepKey::F11:
+        return "F11";
+    case core::StepKey::F12:
+        return "F12";
+    case core::StepKey::None:
+        break;
+    }
+    return "-";
+}
+
+} // namespace
+
+ReplayTimeline::ReplayTimeline(const core::TweakSettings& settings, std::optional<int64_t> untilMs)
+    : tuning_(core::conditioningTuning(settings)), step_{core::zModeFromIndex(settings.rgZtype),
+                                                         core::outputBound(settings.sbZmin),
+                                                         core::outputBound(settings.sbZmax),
+                                                         static_cast<double>(
+                                                             settings.sbHisteresis)},
+      untilMs_(untilMs)
+{
+    ring_.setLevel(core::smoothingLevel(settings.seSmooth));
+}
+
+void ReplayTimeline::add(int64_t tMs, const core::Sample& sample)
+{
+    // Polls before this time still see the previous sample.
+    runTo(tMs - 1);
+    current_ = sample;
+    lastSampleMs_ = tMs;
+}
+
+void ReplayTimeline::finish()
+{
+    runTo(untilMs_.value_or((lastSampleMs_ + kTickMs - 1) / kTickMs * kTickMs));
+}
+
+void ReplayTimeline::runTo(int64_t lastMs)
+{
+    if (untilMs_) {
+        lastMs = std::min(lastMs, *untilMs_);
+    }
+    for (; nextPollMs_ <= lastMs; ++nextPollMs_) {
+        if (const auto z = core::computeZ(current_, tuning_, ring_)) {
+            zOut_ = *z;
+        }
+        if (nextPollMs_ % kTickMs == 0) {
+            tick(nextPollMs_);
+        }
+    }
+}
+
+void ReplayTimeline::tick(int64_t tMs)
+{
+    const core::StepKey key = core::decideStep(step_, zOut_, zStep_);
+    zStep_ = core::stepAfter(zStep_, key);
+    appendNumber(rows_, tMs);
+    rows_ += ',';
+    appendNumber(rows_, zOut_);
+    rows_ += ',';
+    appendNumber(rows_, zStep_);
+    rows_ += ',';
+    rows_ += keyName(key);
+    rows_ += '\n';
+}
+
+} // namespace vistrel::trace
