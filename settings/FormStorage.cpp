@@ -1,0 +1,375 @@
+#include "settings/FormStorage.h"
+
+#include "settings/IniFile.h"
+#include "settings/ValueText.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace vistrel::settings {
+
+namespace {
+
+// Every window of the program stores version 0; a lower stored version is not applied.
+constexpr long long kVersion = 0;
+
+FormStorage::Screen primaryScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return {};
+    }
+    return {qRound(screen->logicalDotsPerInch()), screen->size()};
+}
+
+std::optional<int> toInt(std::optional<long long> v)
+{
+    if (!v || *v < std::numeric_limits<int>::min() || *v > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(*v);
+}
+
+std::vector<std::string_view> splitWords(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = text.find_first_not_of(", \t", pos);
+        if (start == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(text.find_first_of(", \t", start), text.size());
+        words.push_back(text.substr(start, end - start));
+        pos = end;
+    }
+    return words;
+}
+
+int wordOr(const std::vector<std::string_view>& words, std::size_t index, int fallback)
+{
+    if (index >= words.size()) {
+        return fallback;
+    }
+    return toInt(parseInteger(words[index])).value_or(fallback);
+}
+
+std::string fourNumbers(int a, int b, int c, int d)
+{
+    return std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c) + "," +
+           std::to_string(d);
+}
+
+// The window's outer rectangle when neither minimized nor maximized.
+QRect normalFrame(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    if (!window.isMaximized() && !window.isFullScreen()) {
+        return frame;
+    }
+    const QRect inner = window.geometry();
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    return window.normalGeometry().marginsAdded(margins);
+}
+
+class Flag
+{
+public:
+    explicit Flag(bool& flag) : flag_(flag) { flag_ = true; }
+    Flag(const Flag&) = delete;
+    Flag& operator=(const Flag&) = delete;
+    ~Flag() { flag_ = false; }
+
+private:
+    bool& flag_;
+};
+
+} // namespace
+
+FormStorage::FormStorage(QWidget& window, std::string section, Options options)
+    : window_(window), section_(std::move(section)), options_(options), screen_(primaryScreen)
+{
+    window_.installEventFilter(this);
+}
+
+void FormStorage::setIniFileName(const QString& path)
+{
+    path_ = std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString FormStorage::iniFileName() const
+{
+    return QFile::decodeName(path_.c_str());
+}
+
+void FormStorage::addBoolean(std::string key, std::function<bool()> get,
+                             std::function<void(bool)> set)
+{
+    entries_.push_back({std::move(key), [get] { return formatBoolean(get()); },
+                        [set](const std::string& text) {
+                            if (const auto value = parseBoolean(text)) {
+                                set(*value);
+                            }
+                        }});
+}
+
+void FormStorage::addInteger(std::string key, std::function<int()> get,
+                             std::function<void(int)> set)
+{
+    entries_.push_back(
+        {std::move(key), [get] { return std::to_string(get()); },
+         [set](const std::string& text) { set(toInt(parseInteger(text)).value_or(0)); }});
+}
+
+void FormStorage::addNumber(std::string key, int min, int max, std::function<int()> get,
+                            std::function<void(int)> set)
+{
+    entries_.push_back({std::move(key), [get] { return formatNumber(get()); },
+                        [set, min, max](const std::string& text) {
+                            if (const auto value = parseNumber(text, min, max)) {
+                                set(*value);
+                            }
+                        }});
+}
+
+void FormStorage::setApplicationMinimize(std::function<bool()> isMinimized,
+                                         std::function<void()> minimize)
+{
+    appIsMinimized_ = std::move(isMinimized);
+    minimizeApp_ = std::move(minimize);
+}
+
+void FormStorage::setWriteFailedHandler(std::function<void(const QString&)> handler)
+{
+    writeFailed_ = std::move(handler);
+}
+
+QString FormStorage::writeFailedMessage(const QString& path)
+{
+    return QStringLiteral("Unable to write to %1.").arg(path);
+}
+
+void FormStorage::setScreenSource(std::function<Screen()> source)
+{
+    screen_ = std::move(source);
+}
+
+void FormStorage::closeAccepted()
+{
+    writeSection(false);
+}
+
+void FormStorage::windowDestroying()
+{
+    if (destroyed_) {
+        return;
+    }
+    destroyed_ = true;
+    window_.hide();
+    if (!written_) {
+        writeSection(true);
+    }
+}
+
+bool FormStorage::eventFilter(QObject* watched, QEvent* event)
+{
+    // A spontaneous show is the window coming back from minimized, not from hidden.
+    if (watched == &window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+        readSection();
+        everShown_ = true;
+    }
+    return false;
+}
+
+void FormStorage::readSection()
+{
+    if (path_.empty() || reading_) {
+        return;
+    }
+    const Flag reading(reading_);
+    written_ = false;
+    const IniFile ini(path_);
+    const auto version = toInt(parseInteger(ini.read(section_, "FormVersion").value_or("")));
+    if (version.value_or(0) >= kVersion) {
+        if (options_.testFlag(Option::Position)) {
+            readPosition(ini);
+        }
+        if (options_.testFlag(Option::State)) {
+            readShowState(ini);
+        }
+        readValues(ini);
+        if (options_.testFlag(Option::ActiveControl)) {
+            readActiveControl(ini);
+        }
+    }
+    restored_ = true;
+}
+
+void FormStorage::readPosition(const IniFile& ini) const
+{
+    const Screen screen = screen_();
+    const std::string suffix = resolutionSuffix(screen);
+    const auto nonEmpty = [&](const std::string& key) -> std::optional<std::string> {
+        auto text = ini.read(section_, key + suffix);
+        if (!text || text->empty()) {
+            text = ini.read(section_, key);
+        }
+        return (text && !text->empty()) ? text : std::nullopt;
+    };
+    // The minimized and maximized positions and the flags have no counterpart on this
+    // desktop, so of the placement only the normal position is applied.
+    const auto minMax = nonEmpty("MinMaxPos");
+    const auto norm = nonEmpty("NormPos");
+    const auto ppiText = ini.read(section_, "PixelsPerInch");
+    const int ppi = toInt(parseInteger(ppiText.value_or(""))).value_or(screen.pixelsPerInch);
+    if ((!minMax && !norm) || ppi != screen.pixelsPerInch) {
+        return;
+    }
+    // Before its first showing a window's frame is not known yet; the position it was given
+    // then is where its frame will go.
+    const QRect frame = window_.frameGeometry();
+    const QPoint current = everShown_ ? frame.topLeft() : window_.geometry().topLeft();
+    const auto words = splitWords(norm.value_or(""));
+    const int left = wordOr(words, 0, current.x());
+    const int top = wordOr(words, 1, current.y());
+    // Fixed-size windows: the stored left and top with the current size, never the stored size.
+    if (static_cast<long long>(left) + frame.width() > left) {
+        placeFrame(QPoint(left, top));
+    }
+}
+
+void FormStorage::placeFrame(QPoint topLeft) const
+{
+    // move() alone puts the client area there while the frame is still unknown (first
+    // showing); telling the native window that the point is the frame's keeps both right.
+    window_.move(topLeft);
+    if (QWindow* handle = window_.windowHandle()) {
+        handle->setFramePosition(topLeft);
+    }
+}
+
+void FormStorage::readShowState(const IniFile& ini) const
+{
+    const auto cmd = parseInteger(ini.read(section_, "ShowCmd").value_or("")).value_or(0);
+    const bool minimized = cmd == 2 || cmd == 6 || cmd == 7;
+    const bool maximized = cmd == 3;
+    Qt::WindowStates state = window_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    if (minimized && minimizeApp_) {
+        window_.setWindowState(state);
+        minimizeApp_();
+        return;
+    }
+    if (minimized) {
+        state |= Qt::WindowMinimized;
+    } else if (maximized) {
+        state |= Qt::WindowMaximized;
+    }
+    window_.setWindowState(state);
+}
+
+void FormStorage::readValues(const IniFile& ini) const
+{
+    for (const Entry& entry : entries_) {
+        // A missing key leaves the value as it is.
+        const auto text = ini.read(section_, entry.key);
+        if (!text) {
+            continue;
+        }
+        try {
+            entry.apply(*text);
+        } catch (...) {
+            // A value that cannot be set is skipped; the next one is still read.
+        }
+    }
+}
+
+void FormStorage::readActiveControl(const IniFile& ini) const
+{
+    const auto name = ini.read(section_, "ActiveControl");
+    if (!name || name->empty()) {
+        return;
+    }
+    const QString wanted = QString::fromStdString(*name);
+    for (QWidget* child : window_.findChildren<QWidget*>()) {
+        if (child->objectName().compare(wanted, Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        if (child->focusPolicy() != Qt::NoFocus && child->isEnabled() &&
+            child->isVisibleTo(&window_)) {
+            child->setFocus();
+        }
+        return;
+    }
+}
+
+bool FormStorage::writeSection(bool destroying)
+{
+    if (path_.empty() || !restored_) {
+        return true;
+    }
+    IniFile ini(path_);
+    bool ok = ini.write(section_, "FormVersion", std::to_string(kVersion)) &&
+              writePlacement(ini, destroying);
+    if (ok && options_.testFlag(Option::ActiveControl)) {
+        if (const QWidget* focused = focusedControl()) {
+            ok = ini.write(section_, "ActiveControl", focused->objectName().toStdString());
+        }
+    }
+    for (auto entry = entries_.begin(); ok && entry != entries_.end(); ++entry) {
+        ok = ini.write(section_, entry->key, entry->text());
+    }
+    if (!ok) {
+        if (writeFailed_) {
+            writeFailed_(iniFileName());
+        }
+        return false;
+    }
+    written_ = true;
+    return true;
+}
+
+bool FormStorage::writePlacement(IniFile& ini, bool destroying) const
+{
+    const Screen screen = screen_();
+    const std::string suffix = resolutionSuffix(screen);
+    const bool appMinimized = appIsMinimized_ && appIsMinimized_();
+    const int showCmd = (appMinimized || window_.isMinimized()) ? 2 : window_.isMaximized() ? 3 : 1;
+    const QRect r = normalFrame(window_);
+    const std::string normPos =
+        fourNumbers(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    // No separate minimized or maximized position exists here.
+    const std::string minMaxPos = fourNumbers(-1, -1, -1, -1);
+    return ini.write(section_, "Flags", "0") &&
+           ini.write(section_, "ShowCmd", std::to_string(showCmd)) &&
+           ini.write(section_, "PixelsPerInch", std::to_string(screen.pixelsPerInch)) &&
+           ini.write(section_, "MinMaxPos" + suffix, minMaxPos) &&
+           ini.write(section_, "MinMaxPos", minMaxPos) &&
+           ini.write(section_, "NormPos" + suffix, normPos) &&
+           ini.write(section_, "NormPos", normPos) &&
+           ini.write(section_, "Visible", destroying ? "1" : "0");
+}
+
+std::string FormStorage::resolutionSuffix(const Screen& screen) const
+{
+    return "(" + std::to_string(screen.size.width()) + "x" + std::to_string(screen.size.height()) +
+           ")";
+}
+
+QWidget* FormStorage::focusedControl() const
+{
+    QWidget* focused = window_.focusWidget();
+    if (focused == nullptr || focused == &window_ || focused->objectName().isEmpty()) {
+        return nullptr;
+    }
+    return focused;
+}
+
+} // namespace vistrel::settings

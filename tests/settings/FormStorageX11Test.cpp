@@ -1,0 +1,108 @@
+// Placement through a real window manager: the stored left and top are the outer frame's,
+// on the first showing (frame not yet known) as on later ones.
+#include "settings/FormStorage.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using vistrel::settings::FormStorage;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+QByteArray valueOf(const QByteArray& file, const QByteArray& key)
+{
+    for (const QByteArray& line : file.split('\n')) {
+        if (line.startsWith(key + "=")) {
+            return line.mid(key.size() + 1);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class FormStorageX11Test : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedPositionIsTheFramesOnEveryShow()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Vistrel.ini");
+        QWidget window;
+        window.setWindowTitle("FormStorage placement");
+        window.setFixedSize(320, 240);
+        window.move(0, 0); // the creation position
+        FormStorage storage(window, "TfmTest",
+                            FormStorage::Option::Position | FormStorage::Option::State);
+        storage.setIniFileName(path);
+
+        writeAll(path, "[TfmTest]\nNormPos=100,120,0,0\n");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(100, 120));
+        QVERIFY(window.frameGeometry().size() != window.size()); // a frame is there
+
+        window.hide();
+        writeAll(path, "[TfmTest]\nNormPos=200,220,0,0\n");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(200, 220));
+
+        // Written from the hidden window at destruction: the same outer rectangle.
+        storage.windowDestroying();
+        const QByteArray file = readAll(path);
+        const QRect frame = window.frameGeometry();
+        const QByteArray normPos = QByteArray::number(frame.left()) + "," +
+                                   QByteArray::number(frame.top()) + "," +
+                                   QByteArray::number(frame.left() + frame.width()) + "," +
+                                   QByteArray::number(frame.top() + frame.height());
+        QCOMPARE(frame.topLeft(), QPoint(200, 220));
+        QCOMPARE(valueOf(file, "NormPos"), normPos);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QByteArray suffix = QByteArray("(") + QByteArray::number(screen->size().width()) +
+                                  "x" + QByteArray::number(screen->size().height()) + ")";
+        QCOMPARE(valueOf(file, "NormPos" + suffix), valueOf(file, "NormPos"));
+        QCOMPARE(valueOf(file, "MinMaxPos" + suffix), "-1,-1,-1,-1");
+        QCOMPARE(valueOf(file, "PixelsPerInch"),
+                 QByteArray::number(qRound(screen->logicalDotsPerInch())));
+        QCOMPARE(valueOf(file, "ShowCmd"), "1");
+    }
+
+    void storedMinimizedStateComesBack()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Vistrel.ini");
+        QWidget window;
+        window.setWindowTitle("FormStorage state");
+        window.setFixedSize(200, 100);
+        FormStorage storage(window, "TfmTest",
+                            FormStorage::Option::Position | FormStorage::Option::State);
+        storage.setIniFileName(path);
+        writeAll(path, "[TfmTest]\nShowCmd=2\nNormPos=40,40\n");
+        window.show();
+        QTRY_VERIFY(window.isMinimized());
+        storage.closeAccepted();
+        QCOMPARE(valueOf(readAll(path), "ShowCmd"), "2");
+    }
+};
+
+QTEST_MAIN(FormStorageX11Test)
+#include "FormStorageX11Test.moc"
