@@ -13,12 +13,9 @@ struct VirtualJoystick::Device
 
 namespace {
 
-void SDLCALL runUpdateHook(void* userdata)
+void SDLCALL updateCallback(void* userdata)
 {
-    const auto& hook = *static_cast<const std::function<void()>*>(userdata);
-    if (hook) {
-        hook();
-    }
+    static_cast<VirtualJoystick*>(userdata)->runUpdateHook();
 }
 
 int deviceIndexOf(SDL_JoystickID instance)
@@ -47,8 +44,8 @@ VirtualJoystick::VirtualJoystick(VirtualJoystickSpec spec) : spec_(std::move(spe
     desc.vendor_id = spec_.vendor;
     desc.product_id = spec_.product;
     desc.name = spec_.name.c_str();
-    desc.userdata = &spec_.onUpdate;
-    desc.Update = runUpdateHook;
+    desc.userdata = this;
+    desc.Update = updateCallback;
 
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     if (index < 0) {
@@ -68,6 +65,13 @@ VirtualJoystick::VirtualJoystick(VirtualJoystickSpec spec) : spec_(std::move(spe
 VirtualJoystick::~VirtualJoystick()
 {
     unplug();
+}
+
+void VirtualJoystick::runUpdateHook()
+{
+    if (device_ && spec_.onUpdate) {
+        spec_.onUpdate(*this);
+    }
 }
 
 bool VirtualJoystick::attached() const

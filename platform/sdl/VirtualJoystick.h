@@ -9,6 +9,8 @@
 
 namespace vistrel::platform::sdl {
 
+class VirtualJoystick;
+
 struct VirtualJoystickSpec
 {
     std::uint16_t vendor = 0;
@@ -18,7 +20,7 @@ struct VirtualJoystickSpec
     int buttons = 0;
     // Called from inside every SDL update, before the device's values are taken: a
     // script can move the device while code under test polls it.
-    std::function<void()> onUpdate;
+    std::function<void(VirtualJoystick&)> onUpdate;
 };
 
 // An SDL virtual joystick, for tests: plugged in on construction, unplugged by
@@ -35,6 +37,9 @@ public:
     void setAxis(int axis, std::int16_t value);
     void setButton(int button, bool down);
     void unplug();
+
+    // Where SDL's update callback lands; runs onUpdate once the device is attached.
+    void runUpdateHook();
 
 private:
     struct Device;

@@ -1,0 +1,219 @@
+// Recording from SDL virtual joysticks in this process, then reading the trace back
+// with the replay's own reader and chain.
+#include "tools/Record.h"
+
+#include "platform/Joystick.h"
+#include "platform/sdl/VirtualJoystick.h"
+#include "tools/Replay.h"
+#include "tools/ReplayOptions.h"
+#include "tools/TraceReader.h"
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vistrel::trace {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::sdl::VirtualJoystick;
+using platform::sdl::VirtualJoystickSpec;
+
+struct Reading
+{
+    std::uint32_t x, y, z;
+    bool operator==(const Reading&) const = default;
+};
+
+// SDL's signed axis value for a reading of 0..65535.
+std::int16_t sdlAxis(std::uint32_t reading)
+{
+    return static_cast<std::int16_t>(static_cast<int>(reading) - 32768);
+}
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+class RecordTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() /
+              ("vistrel-record-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        messages = std::tmpfile();
+    }
+    void TearDown() override
+    {
+        std::fclose(messages);
+        fs::remove_all(dir);
+    }
+
+    std::string messageText()
+    {
+        std::rewind(messages);
+        std::string text;
+        for (int c; (c = std::fgetc(messages)) != EOF;) {
+            text += static_cast<char>(c);
+        }
+        return text;
+    }
+
+    std::unique_ptr<platform::Joystick> joystick =
+        platform::createJoystick(platform::JoystickSources::VirtualOnly);
+    fs::path dir;
+    std::FILE* messages = nullptr;
+};
+
+// A head at rest, a lean toward the screen, back to rest, then Ctrl+C; the script
+// advances with each poll, so a slow machine only stretches it.
+TEST_F(RecordTest, ScriptedMovementRoundTripsThroughReplay)
+{
+    const Reading rest{32767, 32767, 25535}, lean{32767, 32767, 0};
+    int polls = 0;
+    VirtualJoystickSpec spec;
+    spec.vendor = 0x0965;
+    spec.product = 0x0054;
+    spec.onUpdate = [&](VirtualJoystick& device) {
+        ++polls;
+        const Reading& r = (polls >= 50 && polls < 350) ? lean : rest;
+        device.setAxis(0, sdlAxis(r.x));
+        device.setAxis(1, sdlAxis(r.y));
+        device.setAxis(2, sdlAxis(r.z));
+        if (polls == 700) {
+            std::raise(SIGINT);
+        }
+    };
+    VirtualJoystick stick(spec);
+
+    const fs::path trace = dir / "lean.csv";
+    RecordOptions options;
+    options.out = trace.string();
+    ASSERT_EQ(recordTrace(*joystick, options, messages), 0) << messageText();
+    EXPECT_GE(polls, 700);
+
+    const std::string text = slurp(trace);
+    ASSERT_EQ(text.rfind("t_ms,x,y,z\n", 0), 0u) << text;
+    ASSERT_EQ(text.back(), '\n');
+
+    // Every line valid for replay, times never going back, one row per change.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(trace.c_str(), "rb"),
+                                                         std::fclose);
+    TraceReader reader(file.get(), trace.string());
+    std::vector<Reading> rows;
+    TracePoint point;
+    std::int64_t lastMs = 0;
+    while (reader.next(point)) {
+        lastMs = point.tMs;
+        rows.push_back({static_cast<std::uint32_t>(point.sample.rawX),
+                        static_cast<std::uint32_t>(point.sample.rawY), point.sample.wZpos});
+    }
+    EXPECT_EQ(reader.error(), "");
+    EXPECT_EQ(rows, (std::vector<Reading>{rest, lean, rest}));
+
+    std::string error;
+    // The head rests after the last row; give the controller time to bring the view back.
+    const std::string until = std::to_string(lastMs + 200);
+    const auto replayOptions =
+        parseReplayOptions({"--mode", "3", "--until", until, trace.string()}, error);
+    ASSERT_TRUE(replayOptions) << error;
+    std::rewind(file.get());
+    const auto csv = replayStream(file.get(), trace.string(), *replayOptions, error);
+    ASSERT_TRUE(csv) << error;
+    EXPECT_EQ(count(*csv, ",F11\n"), 6) << *csv;
+    EXPECT_EQ(count(*csv, ",F12\n"), 6) << *csv;
+}
+
+TEST_F(RecordTest, StopsAfterTheGivenTimeWithOneRowForAStillDevice)
+{
+    VirtualJoystick stick(VirtualJoystickSpec{});
+    stick.setAxis(2, 100);
+    const fs::path trace = dir / "still.csv";
+    RecordOptions options;
+    options.durationMs = 30;
+    options.out = trace.string();
+    ASSERT_EQ(recordTrace(*joystick, options, messages), 0) << messageText();
+    EXPECT_EQ(slurp(trace), "t_ms,x,y,z\n0,32768,32768,32868\n");
+}
+
+TEST_F(RecordTest, MissingJoystickOrUnwritableOutputIsExitStatusTwo)
+{
+    RecordOptions options;
+    options.id = 3;
+    options.out = (dir / "none.csv").string();
+    EXPECT_EQ(recordTrace(*joystick, options, messages), 2);
+    EXPECT_FALSE(fs::exists(dir / "none.csv")); // no empty trace left behind
+    EXPECT_NE(messageText().find("no joystick at ID 3"), std::string::npos);
+
+    VirtualJoystick stick(VirtualJoystickSpec{});
+    options.id = 0;
+    options.out = (dir / "missing-dir" / "t.csv").string();
+    EXPECT_EQ(recordTrace(*joystick, options, messages), 2);
+    EXPECT_NE(messageText().find("cannot open"), std::string::npos);
+}
+
+TEST(RecordOptionsTest, ArgumentsAreCheckedBeforeAnythingRuns)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool ok;
+        unsigned id;
+        std::optional<std::int64_t> ms;
+    };
+    const Case cases[] = {
+        {{"--id", "0"}, true, 0, std::nullopt},
+        {{"--id", "15", "--seconds", "2.5", "--out", "t.csv"}, true, 15, 2500},
+        {{"--seconds", "0.0001", "--id", "1"}, true, 1, 1},
+        {{}, false, 0, {}},
+        {{"--id"}, false, 0, {}},
+        {{"--id", "16"}, false, 0, {}},
+        {{"--id", "-1"}, false, 0, {}},
+        {{"--id", "1x"}, false, 0, {}},
+        {{"--id", "1", "--seconds", "0"}, false, 0, {}},
+        {{"--id", "1", "--seconds", "-3"}, false, 0, {}},
+        {{"--id", "1", "--seconds", "nan"}, false, 0, {}},
+        {{"--id", "1", "--seconds", "5s"}, false, 0, {}},
+        {{"--id", "1", "--verbose"}, false, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) {
+            joined += a + " ";
+        }
+        std::string error;
+        const auto options = parseRecordOptions(c.args, error);
+        ASSERT_EQ(options.has_value(), c.ok) << joined << error;
+        if (options) {
+            EXPECT_EQ(options->id, c.id) << joined;
+            EXPECT_EQ(options->durationMs, c.ms) << joined;
+        } else {
+            EXPECT_NE(error, "") << joined;
+        }
+    }
+}
+
+} // namespace
+} // namespace vistrel::trace
