@@ -20,7 +20,7 @@ void BM_Poll(benchmark::State& state)
     for (int i = 0; i < state.range(0); ++i) {
         VirtualJoystickSpec spec;
         spec.vendor = 0x0965;
-        spec.product = static_cast<std::uint16_t>(i);
+        spec.product = static_cast<std::uint16_t>(i + 1);
         spec.buttons = 8;
         devices.push_back(std::make_unique<VirtualJoystick>(spec));
     }
