@@ -127,6 +127,7 @@ void SdlJoystick::readCaps(unsigned id, JoyCaps& caps)
     if (!s) {
         return;
     }
+    // SDL knows the USB IDs only as a pair; a device lacking either reads as 0/0.
     caps.wMid = SDL_JoystickGetVendor(s->joy);
     caps.wPid = SDL_JoystickGetProduct(s->joy);
     copyName(SDL_JoystickName(s->joy), caps.szPname);

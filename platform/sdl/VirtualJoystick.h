@@ -13,6 +13,7 @@ class VirtualJoystick;
 
 struct VirtualJoystickSpec
 {
+    // SDL keeps these only as a pair: with either one zero, both read back as zero.
     std::uint16_t vendor = 0;
     std::uint16_t product = 0;
     std::string name = "Virtual joystick";
