@@ -55,16 +55,17 @@ std::optional<long long> wholeNumber(std::string_view text)
     return value;
 }
 
+bool equalIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
 std::optional<int> modeIndex(std::string_view text)
 {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (std::size_t i = 0; i < core::kZModeCaptions.size(); ++i) {
-        std::string caption(core::kZModeCaptions[i]);
-        std::transform(caption.begin(), caption.end(), caption.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lower == caption) {
+        if (equalIgnoringCase(text, core::kZModeCaptions[i])) {
             return static_cast<int>(i);
         }
     }
