@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGui/qwindowdefs.h>
+#include <memory>
+
+namespace vistrel::platform {
+
+// The window that has the foreground, whichever program owns it.
+class Foreground
+{
+public:
+    virtual ~Foreground() = default;
+
+    // The active window now, 0 when there is none or it cannot be told.
+    virtual WId activeWindow() const = 0;
+
+    // Asks for the window to become active again; 0 does nothing, the outcome is not known.
+    virtual void activate(WId window) = 0;
+};
+
+// The backend chosen at build time.
+std::unique_ptr<Foreground> createForeground();
+
+} // namespace vistrel::platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Foreground.h"
+#include "platform/fake/Recorder.h"
+
+namespace vistrel::platform::fake {
+
+// Records "activate 0x2a;"; the active window is what the test or the last activate() set.
+class FakeForeground final : public Foreground, public Recorder
+{
+public:
+    WId activeWindow() const override { return active_; }
+    void activate(WId window) override;
+
+    void setActiveWindow(WId window) { active_ = window; }
+
+private:
+    WId active_ = 0;
+};
+
+} // namespace vistrel::platform::fake

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/HotKeys.h"
+#include "platform/fake/Recorder.h"
+
+#include <QList>
+#include <QMap>
+
+namespace vistrel::platform::fake {
+
+// Records "register 49152 3 F7;" and "unregister 49152;"; press() plays a key combination.
+class FakeHotKeys final : public HotKeys, public Recorder
+{
+    Q_OBJECT
+
+public:
+    using HotKeys::HotKeys;
+
+    quint32 atom(const QString& name) override;
+    bool registerHotKey(quint32 id, unsigned modifiers, std::uint8_t virtualKey) override;
+    bool unregisterHotKey(quint32 id) override;
+
+    // Another program holds this combination from now on.
+    void setTaken(unsigned modifiers, std::uint8_t virtualKey);
+    // The user presses the combination: activated() for the identifier holding it, at once.
+    void press(unsigned modifiers, std::uint8_t virtualKey);
+
+    // Identifiers registered now, with their combinations, for checking without the log.
+    bool isRegistered(quint32 id, unsigned modifiers, std::uint8_t virtualKey) const;
+
+private:
+    struct Combination
+    {
+        quint32 id;
+        unsigned modifiers;
+        std::uint8_t virtualKey;
+    };
+
+    QMap<QString, quint32> atoms_;
+    QList<Combination> registered_;
+    QList<Combination> taken_;
+};
+
+} // namespace vistrel::platform::fake

@@ -1,0 +1,6 @@
+# Foreground window: the EWMH active window of the X root.
+target_sources(vistrel_platform PRIVATE
+  Foreground.h
+  x11/X11Foreground.h x11/X11Foreground.cpp
+  fake/Recorder.h fake/Recorder.cpp
+  fake/FakeForeground.h fake/FakeForeground.cpp)

@@ -1,0 +1,6 @@
+# Single-instance guard: flock on a per-user lock file.
+target_sources(vistrel_platform PRIVATE
+  InstanceGuard.h
+  posix/FlockInstanceGuard.h posix/FlockInstanceGuard.cpp
+  fake/Recorder.h fake/Recorder.cpp
+  fake/FakeInstanceGuard.h fake/FakeInstanceGuard.cpp)

@@ -1,0 +1,6 @@
+# Mail and web links: QDesktopServices.
+target_sources(vistrel_platform PRIVATE
+  Links.h
+  qt/QtLinks.h qt/QtLinks.cpp
+  fake/Recorder.h fake/Recorder.cpp
+  fake/FakeLinks.h)

@@ -1,0 +1,331 @@
+// The X services on a real display (run under scripts/xrun): an independent client (xev)
+// holds the focus and reports what reaches it; xdotool plays the user's keyboard.
+#include "platform/Foreground.h"
+#include "platform/HotKeys.h"
+#include "platform/KeyInjector.h"
+#include "platform/VirtualKeys.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Keyboard.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+#include <cstdlib>
+#include <memory>
+
+using namespace vistrel::platform;
+
+namespace {
+
+constexpr std::uint8_t VkF8 = 0x77;
+constexpr std::uint8_t VkF9 = 0x78;
+
+bool xdotool(const QStringList& args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+QString xdotoolOutput(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// xev in a window of its own, showing every key event that reaches it.
+class Xev
+{
+public:
+    Xev()
+    {
+        process_.start(QStringLiteral("stdbuf"),
+                       {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-name"),
+                        QStringLiteral("vistrel-xev"), QStringLiteral("-geometry"),
+                        QStringLiteral("300x200+100+100"), QStringLiteral("-event"),
+                        QStringLiteral("keyboard")});
+        process_.waitForStarted();
+        window_ = xdotoolOutput({QStringLiteral("search"), QStringLiteral("--sync"),
+                                 QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                 QStringLiteral("^vistrel-xev$")})
+                      .section(QLatin1Char('\n'), 0, 0)
+                      .toULongLong();
+    }
+    ~Xev()
+    {
+        process_.terminate();
+        process_.waitForFinished(3000);
+    }
+
+    WId window() const { return window_; }
+
+    bool focus()
+    {
+        xdotool(
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window_)});
+        return xdotoolOutput({QStringLiteral("getactivewindow")}).toULongLong() == window_;
+    }
+
+    // Presses (or releases) of the keysym seen so far, e.g. "F11".
+    int count(const QString& keysym, bool presses = true)
+    {
+        log_ += QString::fromLocal8Bit(process_.readAllStandardOutput());
+        const QString header =
+            presses ? QStringLiteral("KeyPress event") : QStringLiteral("KeyRelease event");
+        const QString tail = QStringLiteral(", %1),").arg(keysym);
+        int n = 0;
+        bool inEvent = false;
+        for (const QString& line : log_.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("Key"))) {
+                inEvent = line.startsWith(header);
+            } else if (inEvent && line.contains(QStringLiteral("keysym"))) {
+                n += line.contains(tail) ? 1 : 0;
+                inEvent = false;
+            }
+        }
+        return n;
+    }
+
+private:
+    QProcess process_;
+    WId window_ = 0;
+    QString log_;
+};
+
+// Another X client, on its own connection, that grabs a key on the root window.
+class OtherGrabber
+{
+public:
+    explicit OtherGrabber(std::uint8_t virtualKey)
+        : connection_(xcb_connect(nullptr, nullptr)),
+          root_(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root)
+    {
+        for (xcb_keycode_t k : x11::keycodesFor(connection_, keysymForVirtualKey(virtualKey))) {
+            xcb_grab_key(connection_, 0, root_, 0, k, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        }
+        roundTrip();
+    }
+    ~OtherGrabber()
+    {
+        xcb_ungrab_key(connection_, XCB_GRAB_ANY, root_, XCB_MOD_MASK_ANY);
+        roundTrip();
+        xcb_disconnect(connection_);
+    }
+    OtherGrabber(const OtherGrabber&) = delete;
+    OtherGrabber& operator=(const OtherGrabber&) = delete;
+
+private:
+    // Once the reply is in, the server has carried out everything sent before.
+    void roundTrip()
+    {
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+};
+
+} // namespace
+
+class X11ServicesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void injectedKeysReachTheFocusedClient();
+    void modifiersHeldFollowsTheKeyboard_data();
+    void modifiersHeldFollowsTheKeyboard();
+    void hotkeyFiresWhileAnotherClientHasTheFocus();
+    void hotkeyFiresWithNumLockOn();
+    void hotkeyNeedsItsModifiers();
+    void heldHotkeyTogglesOnceAndKeysStillReachTheFocusedClient();
+    void keyTakenByAnotherClientIsRefusedCleanly();
+    void reRegisteringUnderTheSameIdReleasesTheOldKey();
+    void foregroundIsReadAndGivenBack();
+
+private:
+    void sendKeys(const QStringList& keys);
+
+    std::unique_ptr<Xev> xev_;
+    std::unique_ptr<KeyInjector> keys_;
+    std::unique_ptr<HotKeys> hotkeys_;
+    quint32 id_ = 0;
+};
+
+void X11ServicesTest::initTestCase()
+{
+    QVERIFY2(x11::connection(), "needs the xcb platform (run under scripts/xrun)");
+}
+
+void X11ServicesTest::init()
+{
+    xev_ = std::make_unique<Xev>();
+    QVERIFY(xev_->window() != 0);
+    QVERIFY(xev_->focus());
+    keys_ = createKeyInjector();
+    hotkeys_ = createHotKeys();
+    id_ = hotkeys_->atom(QStringLiteral("VistrelHotkey"));
+}
+
+void X11ServicesTest::cleanup()
+{
+    // A test that failed half-way may have left keys down.
+    xdotool({QStringLiteral("keyup"), QStringLiteral("F7"), QStringLiteral("Control_R"),
+             QStringLiteral("Alt_L"), QStringLiteral("Shift_L")});
+    hotkeys_.reset();
+    keys_.reset();
+    xev_.reset();
+}
+
+void X11ServicesTest::sendKeys(const QStringList& keys)
+{
+    QVERIFY(xdotool(QStringList{QStringLiteral("key")} + keys));
+}
+
+void X11ServicesTest::injectedKeysReachTheFocusedClient()
+{
+    keys_->pressKey(VkF11);
+    keys_->pressKey(VkF11);
+    keys_->pressKey(VkF12);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F11")), 2);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F12")), 1);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F11"), false), 2);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F12"), false), 1);
+}
+
+void X11ServicesTest::modifiersHeldFollowsTheKeyboard_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<unsigned>("flag");
+    QTest::newRow("ctrl") << QStringLiteral("Control_R") << ModControl;
+    QTest::newRow("alt") << QStringLiteral("Alt_L") << ModAlt;
+    QTest::newRow("shift") << QStringLiteral("Shift_L") << ModShift;
+}
+
+void X11ServicesTest::modifiersHeldFollowsTheKeyboard()
+{
+    QFETCH(QString, key);
+    QFETCH(unsigned, flag);
+    const unsigned all = ModAlt | ModControl | ModShift;
+    QVERIFY(!keys_->modifiersHeld(all));
+    QVERIFY(xdotool({QStringLiteral("keydown"), key}));
+    QTRY_VERIFY(keys_->modifiersHeld(flag));
+    QVERIFY(keys_->modifiersHeld(all));
+    QVERIFY(!keys_->modifiersHeld(all & ~flag));
+    QVERIFY(xdotool({QStringLiteral("keyup"), key}));
+    QTRY_VERIFY(!keys_->modifiersHeld(all));
+}
+
+void X11ServicesTest::hotkeyFiresWhileAnotherClientHasTheFocus()
+{
+    QSignalSpy spy(hotkeys_.get(), &HotKeys::activated);
+    QVERIFY(hotkeys_->registerHotKey(id_, 0, VkF7));
+    sendKeys({QStringLiteral("F7"), QStringLiteral("F8")});
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<quint32>(), id_);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F8")), 1);
+    QCOMPARE(xev_->count(QStringLiteral("F7")), 0); // taken by us, not seen by the focused client
+    QCOMPARE(xdotoolOutput({QStringLiteral("getactivewindow")}).toULongLong(), xev_->window());
+}
+
+void X11ServicesTest::hotkeyFiresWithNumLockOn()
+{
+    QSignalSpy spy(hotkeys_.get(), &HotKeys::activated);
+    QVERIFY(hotkeys_->registerHotKey(id_, 0, VkF7));
+    for (const QString& lock : {QStringLiteral("Num_Lock"), QStringLiteral("Caps_Lock")}) {
+        sendKeys({lock});
+        xcb_connection_t* c = x11::connection();
+        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&free)> pointer(
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, x11::rootWindow()), nullptr), &free);
+        QVERIFY(pointer && (pointer->mask & 0xFF) != 0); // the lock is really on
+        sendKeys({QStringLiteral("F7")});
+        sendKeys({lock});
+    }
+    QTRY_COMPARE(spy.count(), 2);
+}
+
+void X11ServicesTest::hotkeyNeedsItsModifiers()
+{
+    QSignalSpy spy(hotkeys_.get(), &HotKeys::activated);
+    // Not Ctrl+Alt: with F-keys the server's keyboard map turns that into a console switch.
+    QVERIFY(hotkeys_->registerHotKey(id_, ModShift | ModAlt, VkF8));
+    sendKeys({QStringLiteral("F8"), QStringLiteral("shift+F8"), QStringLiteral("alt+shift+F8")});
+    QTRY_COMPARE(spy.count(), 1);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F8")), 2);
+}
+
+void X11ServicesTest::heldHotkeyTogglesOnceAndKeysStillReachTheFocusedClient()
+{
+    QSignalSpy spy(hotkeys_.get(), &HotKeys::activated);
+    QVERIFY(hotkeys_->registerHotKey(id_, 0, VkF7));
+    QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("F7")}));
+    QTRY_COMPARE(spy.count(), 1);
+    QTest::qWait(1500); // past the auto-repeat delay: repeated presses come meanwhile
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(xev_->count(QStringLiteral("F7")), 0);
+    keys_->pressKey(VkF11);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F11")), 1);
+    QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("F7")}));
+    QTest::qWait(200);
+    QCOMPARE(spy.count(), 1);
+
+    sendKeys({QStringLiteral("F7")}); // a new press counts again
+    QTRY_COMPARE(spy.count(), 2);
+}
+
+void X11ServicesTest::keyTakenByAnotherClientIsRefusedCleanly()
+{
+    QSignalSpy spy(hotkeys_.get(), &HotKeys::activated);
+    {
+        OtherGrabber other(VkF9);
+        QVERIFY(!hotkeys_->registerHotKey(id_, 0, VkF9));
+    }
+    // None of our lock variants was left behind: with NumLock on, F9 goes to the focused client.
+    sendKeys({QStringLiteral("Num_Lock"), QStringLiteral("F9"), QStringLiteral("Num_Lock")});
+    QTRY_COMPARE(xev_->count(QStringLiteral("F9")), 1);
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(hotkeys_->registerHotKey(id_, 0, VkF9)); // free again
+}
+
+void X11ServicesTest::reRegisteringUnderTheSameIdReleasesTheOldKey()
+{
+    QSignalSpy spy(hotkeys_.get(), &HotKeys::activated);
+    QVERIFY(hotkeys_->registerHotKey(id_, 0, VkF7));
+    QVERIFY(hotkeys_->unregisterHotKey(id_));
+    QVERIFY(hotkeys_->registerHotKey(id_, 0, VkF8));
+    QCOMPARE(hotkeys_->atom(QStringLiteral("VistrelHotkey")), id_);
+    sendKeys({QStringLiteral("F7"), QStringLiteral("F8")});
+    QTRY_COMPARE(spy.count(), 1);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F7")), 1);
+    QCOMPARE(xev_->count(QStringLiteral("F8")), 0);
+}
+
+void X11ServicesTest::foregroundIsReadAndGivenBack()
+{
+    const std::unique_ptr<Foreground> foreground = createForeground();
+    QTRY_COMPARE(foreground->activeWindow(), xev_->window());
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("vistrel-other"));
+    other.resize(200, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                     QString::number(other.winId())}));
+    QTRY_VERIFY(foreground->activeWindow() != xev_->window());
+
+    foreground->activate(xev_->window());
+    QTRY_COMPARE(foreground->activeWindow(), xev_->window());
+    foreground->activate(0); // nothing to give back to
+    QTest::qWait(100);
+    QCOMPARE(foreground->activeWindow(), xev_->window());
+}
+
+QTEST_MAIN(X11ServicesTest)
+#include "x11_services_test.moc"
