@@ -1,0 +1,497 @@
+#include "WindowsFixture.h"
+#include "platform/VirtualKeys.h"
+#include "settings/FormStorage.h"
+#include "ui/TrackImage.h"
+#include "ui/TrayIcon.h"
+#include "ui/components/FrameStrip.h"
+#include "ui/components/Gauge.h"
+#include "ui/components/HotKeyEdit.h"
+#include "ui/components/RadioGroup.h"
+#include "ui/components/Shape.h"
+#include "ui/components/SpeedButton.h"
+#include "ui/components/SpinEdit.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace vistrel;
+using platform::JoyInfo;
+using platform::fake::makeCaps;
+using ui::SpinEdit;
+
+namespace {
+
+constexpr quint32 kAtom = 0xC000; // the fake's first atom
+
+void type(SpinEdit* field, const QString& keys, bool replace)
+{
+    QLineEdit* line = field->lineEdit();
+    line->setFocus();
+    if (replace) {
+        line->selectAll();
+    } else {
+        line->end(false);
+    }
+    QTest::keyClicks(line, keys);
+}
+
+platform::JoyCaps headTracker()
+{
+    return makeCaps(0x0965, 0x0054, "VL head tracker", 3, 2);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(platform::JoyCaps)
+
+class TurnUTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { w = std::make_unique<WindowsFixture>(); }
+    void cleanup() { w.reset(); }
+
+    void typedZLimitsInterlock_data();
+    void typedZLimitsInterlock();
+    void typedValueReachesReadersUntilLeft_data();
+    void typedValueReachesReadersUntilLeft();
+    void bandFollowsZmax_data();
+    void bandFollowsZmax();
+    void radiusSetsCircle_data();
+    void radiusSetsCircle();
+    void modeShowsStepScale();
+    void dZtimeChangesNothing();
+
+    void deviceBoxShowsLastQuery_data();
+    void deviceBoxShowsLastQuery();
+    void typingIntoIdQueriesBeforeAndAfter();
+    void searchProbesIdsInOrder_data();
+    void searchProbesIdsInOrder();
+
+    void okRegistersUnderOneIdentifier();
+    void hotKeyFlipsSwitchWithBeep();
+    void startUpTimerRegistersAndHides();
+    void destroyRemovesHotKeyThenReleases();
+    void closeOnlyHides();
+
+    void storedValuesActAsUserChanges();
+    void storedKeysInListOrder();
+
+private:
+    void activateTweak()
+    {
+        w->turning->show();
+        w->turning->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->turning.get()));
+    }
+
+    void leaveField() { w->turning->seXZk()->lineEdit()->setFocus(); }
+
+    std::unique_ptr<WindowsFixture> w;
+};
+
+void TurnUTest::typedZLimitsInterlock_data()
+{
+    QTest::addColumn<int>("presetZmin");
+    QTest::addColumn<bool>("intoZmax");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("zMax");
+    QTest::addColumn<int>("zMin");
+    QTest::addColumn<int>("bandTop");
+    QTest::addColumn<int>("bandHeight");
+
+    // A single digit is not above Zmin: replaced at once by Zmin + 100.
+    QTest::newRow("digit into Zmax") << 30000 << true << "5" << 30100 << 30000 << 156 << 0;
+    // 65500 - 100 lies above the Zmin field's range: limited to 65000.
+    QTest::newRow("Zmin typed up to Zmax") << 100 << false << "65500" << 65500 << 65000 << 18 << 1;
+}
+
+void TurnUTest::typedZLimitsInterlock()
+{
+    QFETCH(int, presetZmin);
+    QFETCH(bool, intoZmax);
+    QFETCH(QString, keys);
+    QFETCH(int, zMax);
+    QFETCH(int, zMin);
+    w->main->FormActivate();
+    w->turning->sbZmin()->setValue(presetZmin);
+    activateTweak();
+
+    type(intoZmax ? w->turning->sbZmax() : w->turning->sbZmin(), keys, true);
+    leaveField();
+
+    QCOMPARE(w->turning->sbZmax()->value(), zMax);
+    QCOMPARE(w->turning->sbZmin()->value(), zMin);
+    QCOMPARE(w->main->gZ()->maxValue(), zMax);
+    QCOMPARE(w->main->gZ()->minValue(), zMin);
+    QTEST(w->main->shArea()->y(), "bandTop");
+    QTEST(w->main->shArea()->height(), "bandHeight");
+}
+
+void TurnUTest::typedValueReachesReadersUntilLeft_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("readWhileTyping");
+    QTest::addColumn<int>("leftValue");
+    QTest::addColumn<int>("readAfterLeaving");
+
+    QTest::newRow("Zmax above range") << "sbZmax"
+                                      << "0" << false << 655000 << 65500 << 65500;
+    // The smoothing level is limited on the way, the field only when it is left.
+    QTest::newRow("smoothing 0") << "seSmooth"
+                                 << "0" << true << 1 << 1 << 1;
+    QTest::newRow("smoothing 99") << "seSmooth"
+                                  << "99" << true << 64 << 64 << 64;
+}
+
+void TurnUTest::typedValueReachesReadersUntilLeft()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(bool, replace);
+    auto* edit = w->turning->findChild<SpinEdit*>(field);
+    QVERIFY(edit);
+    const bool zMax = field == QLatin1String("sbZmax");
+    const auto reader = [&] { return zMax ? w->main->gZ()->maxValue() : w->main->SmoothLevel(); };
+    activateTweak();
+
+    type(edit, keys, replace);
+    QTEST(reader(), "readWhileTyping");
+    leaveField();
+    QTEST(edit->value(), "leftValue");
+    QTEST(reader(), "readAfterLeaving");
+}
+
+void TurnUTest::bandFollowsZmax_data()
+{
+    QTest::addColumn<int>("zMax");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("height");
+    QTest::newRow("65407: 0.5 rounds to 0") << 65407 << 18 << 255;
+    QTest::newRow("65151: 1.5 rounds to 2") << 65151 << 20 << 254;
+    QTest::newRow("65500") << 65500 << 18 << 255;
+}
+
+void TurnUTest::bandFollowsZmax()
+{
+    QFETCH(int, zMax);
+    w->turning->sbZmax()->setValue(zMax - 1);
+    w->turning->sbZmax()->setValue(zMax);
+    QTEST(w->main->shArea()->y(), "top");
+    QTEST(w->main->shArea()->height(), "height");
+    QCOMPARE(w->main->shArea()->x(), 4);
+    QCOMPARE(w->main->shArea()->width(), 19);
+}
+
+void TurnUTest::radiusSetsCircle_data()
+{
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<QRect>("circle");
+    QTest::newRow("141") << 141 << QRect(-48, -48, 360, 360);
+    QTest::newRow("100") << 100 << QRect(4, 4, 256, 256);
+    QTest::newRow("50") << 50 << QRect(68, 68, 128, 128);
+    QTest::newRow("0") << 0 << QRect(132, 132, 0, 0);
+}
+
+void TurnUTest::radiusSetsCircle()
+{
+    QFETCH(int, radius);
+    w->turning->sbRadius()->setValue(radius == 0 ? 1 : 0);
+    w->turning->sbRadius()->setValue(radius);
+    QTEST(w->main->shCirc()->geometry(), "circle");
+}
+
+void TurnUTest::modeShowsStepScale()
+{
+    ui::RadioGroup* mode = w->turning->rgZtype();
+    mode->button(2)->click();
+    QCOMPARE(mode->itemIndex(), 2);
+    QVERIFY(w->main->aimScale()->isHidden());
+
+    mode->button(0)->click();
+    QVERIFY(!w->main->aimScale()->isHidden());
+    QCOMPARE(w->main->aimScale()->frame(), 0);
+
+    mode->setItemIndex(-1); // no item: the scale stays as it was
+    QVERIFY(!w->main->aimScale()->isHidden());
+    QCOMPARE(w->main->aimScale()->frame(), 0);
+}
+
+void TurnUTest::dZtimeChangesNothing()
+{
+    w->turning->sbDZtime()->setValue(150);
+    QCOMPARE(w->main->tmZ()->interval(), 20);
+}
+
+void TurnUTest::deviceBoxShowsLastQuery_data()
+{
+    QTest::addColumn<platform::JoyCaps>("caps");
+    QTest::addColumn<QStringList>("labels"); // Mid, Pid, connected, name, buttons, axes
+
+    QTest::newRow("head tracker") << headTracker()
+                                  << QStringList{"0965", "0054", "connected", "Vistrel ver 5.4",
+                                                 "2",    "3"};
+    QTest::newRow("nothing there")
+        << platform::JoyCaps{} << QStringList{"0000", "0000", "not connected", "", "0", "0"};
+    const QString name32 = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    QTest::newRow("32-character name, no NUL")
+        << makeCaps(0x045E, 0x0028, name32.toStdString(), 6, 12)
+        << QStringList{"045E", "0028", "connected", name32, "12", "6"};
+}
+
+void TurnUTest::deviceBoxShowsLastQuery()
+{
+    QFETCH(platform::JoyCaps, caps);
+    QFETCH(QStringList, labels);
+    if (caps.wMid != 0) {
+        w->joystick.plug(0, caps);
+    }
+    w->turning->ReadDeviceInfo();
+    const QStringList shown{w->turning->lbMid()->text(),       w->turning->lbPid()->text(),
+                            w->turning->lbConnected()->text(), w->turning->lbName()->text(),
+                            w->turning->lbButtons()->text(),   w->turning->lbAxes()->text()};
+    QCOMPARE(shown, labels);
+    QCOMPARE(w->turning->DeviceName, labels.at(3));
+    QCOMPARE(w->state.DeviceConnected, caps.wMid != 0);
+}
+
+void TurnUTest::typingIntoIdQueriesBeforeAndAfter()
+{
+    w->joystick.plug(3, headTracker());
+    activateTweak();
+    w->joystick.clearLog();
+    w->turning->seID()->lineEdit()->setFocus();
+    w->turning->seID()->lineEdit()->selectAll();
+
+    QTest::keyClick(w->turning->seID()->lineEdit(), Qt::Key_3);
+    QCOMPARE(w->joystick.log(), QStringLiteral("caps 0;caps 3;"));
+    QCOMPARE(w->turning->JoyId, 3);
+
+    // Connected: released before the next query.
+    w->joystick.clearLog();
+    QTest::mouseClick(w->turning->seID()->lineEdit(), Qt::LeftButton);
+    QCOMPARE(w->joystick.log(), QStringLiteral("release 3;caps 3;"));
+}
+
+void TurnUTest::searchProbesIdsInOrder_data()
+{
+    QTest::addColumn<int>("setup");
+    QTest::addColumn<QString>("probes");
+    QTest::addColumn<int>("joyId");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("found at 3") << 0
+                                << "caps 0;caps 1;caps 2;caps 3;release 3;caps 3;release 3;caps 3;"
+                                << 3 << "info|Vistrel information|Vistrel is found with ID = 3;";
+    QString all;
+    for (int id = 0; id <= 15; ++id) {
+        all += QStringLiteral("caps %1;").arg(id);
+    }
+    // Back to the previous ID 5: the field's text does not change, one more query.
+    QTest::newRow("not found") << 1 << all + "caps 5;" << 5
+                               << "error|Vistrel warning|Vistrel is not found!;";
+    QTest::newRow("product 1 of another maker first")
+        << 2 << "caps 0;release 0;caps 0;" << 0
+        << "info|Vistrel information|Vistrel is found with ID = 0;";
+}
+
+void TurnUTest::searchProbesIdsInOrder()
+{
+    QFETCH(int, setup);
+    switch (setup) {
+    case 0:
+        w->joystick.plug(3, headTracker());
+        break;
+    case 1:
+        w->turning->seID()->setValue(5);
+        break;
+    default:
+        w->joystick.plug(0, makeCaps(0x1234, 0x0001, "Pad"));
+        w->joystick.plug(2, headTracker());
+        break;
+    }
+    w->joystick.clearLog();
+
+    w->turning->btSearchVLClick();
+
+    QTEST(w->joystick.log(), "probes");
+    QTEST(w->turning->JoyId, "joyId");
+    QTEST(w->turning->seID()->value(), "joyId");
+    QTEST(w->dialogs.log(), "message");
+    if (setup == 2) {
+        QCOMPARE(w->turning->lbName()->text(), QStringLiteral("Pad"));
+        QCOMPARE(w->turning->lbConnected()->text(), QStringLiteral("connected"));
+    }
+}
+
+void TurnUTest::okRegistersUnderOneIdentifier()
+{
+    w->turning->HotKey()->setHotKey(0xC076); // Ctrl+Alt+F7
+    w->turning->bHotKey()->click();
+    QCOMPARE(w->hotKeys.log(), QStringLiteral("register 49152 3 F7;"));
+    QCOMPARE(w->state.HotKeyVk, 0x76u);
+    QCOMPARE(w->state.HotKeyMods, platform::ModControl | platform::ModAlt);
+
+    w->hotKeys.clearLog();
+    w->turning->HotKey()->setHotKey(0x2077); // Shift+F8
+    w->turning->bHotKey()->click();
+    QCOMPARE(w->hotKeys.log(), QStringLiteral("unregister 49152;register 49152 4 F8;"));
+    QVERIFY(!w->hotKeys.isRegistered(kAtom, 3, platform::VkF7));
+    QCOMPARE(w->turning->HotKeyAtom, kAtom);
+}
+
+void TurnUTest::hotKeyFlipsSwitchWithBeep()
+{
+    w->turning->bHotKey()->click();
+    w->foreground.setActiveWindow(0x77);
+
+    w->hotKeys.press(0, platform::VkF7);
+    QCOMPARE(w->dialogs.log(), QStringLiteral("beep;"));
+    QVERIFY(w->main->sbMOVE()->down());
+    QVERIFY(w->main->RxTrayIcon()->Animated());
+    QVERIFY(w->signZ->isVisible());
+    QCOMPARE(w->foreground.log(), QStringLiteral("activate 0x77;"));
+
+    w->hotKeys.press(0, platform::VkF7);
+    QCOMPARE(w->dialogs.log(), QStringLiteral("beep;beep;"));
+    QVERIFY(!w->main->sbMOVE()->down());
+    QVERIFY(!w->main->RxTrayIcon()->Animated());
+    QVERIFY(!w->signZ->isVisible());
+
+    // Another identifier is not ours.
+    emit w->hotKeys.activated(kAtom + 1);
+    QCOMPARE(w->dialogs.log(), QStringLiteral("beep;beep;"));
+    QVERIFY(!w->main->sbMOVE()->down());
+}
+
+void TurnUTest::startUpTimerRegistersAndHides()
+{
+    w->main->show();
+    w->turning->show();
+    w->receiver->show();
+    w->hotKeys.clearLog();
+    w->turning->tm1st()->start();
+
+    w->turning->tm1stTimer();
+
+    // No earlier registration is removed first.
+    QCOMPARE(w->hotKeys.log(), QStringLiteral("register 49152 0 F7;"));
+    QVERIFY(!w->turning->tm1st()->isActive());
+    QVERIFY(!w->main->isVisible());
+    QVERIFY(!w->turning->isVisible());
+    QVERIFY(!w->receiver->isVisible());
+    QVERIFY(w->turning->WindowHidden);
+}
+
+void TurnUTest::destroyRemovesHotKeyThenReleases()
+{
+    w->joystick.plug(4, headTracker());
+    w->turning->seID()->setValue(4);
+    w->turning->bHotKey()->click();
+    w->hotKeys.clearLog();
+    w->joystick.clearLog();
+
+    w->turning.reset();
+
+    QCOMPARE(w->hotKeys.log(), QStringLiteral("unregister 49152;"));
+    QCOMPARE(w->joystick.log(), QStringLiteral("release 4;"));
+}
+
+void TurnUTest::closeOnlyHides()
+{
+    w->main->TurningClick();
+    QVERIFY(!w->turning->close());
+    QVERIFY(!w->turning->isVisible());
+    QVERIFY(w->turning->WindowHidden);
+    w->main->TurningClick();
+    QVERIFY(w->turning->isVisible());
+}
+
+void TurnUTest::storedValuesActAsUserChanges()
+{
+    QFile file(w->iniPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[TfmTurning]\nsbZmax_Value=5000\nsbZmin_Value=20000\nseSmooth_Value=2.5\n"
+               "rgZtype_ItemIndex=7\nHotKey_HotKey=49270\ncbShow_Checked=false\n"
+               "[TfmMain]\nRxTrayIcon_Animated=false\naimTG_InactiveGlyph=13\n"
+               "cbShowTrack_Checked=TRUE\n");
+    file.close();
+
+    w->turning->FormStorage1.readSection();
+    w->main->FormStorage1.readSection();
+
+    // Zmax first, then Zmin corrected against it as if typed in that order.
+    QCOMPARE(w->turning->sbZmax()->value(), 5000);
+    QCOMPARE(w->turning->sbZmin()->value(), 4900);
+    QCOMPARE(w->main->gZ()->minValue(), 4900);
+    QCOMPARE(w->main->gZ()->maxValue(), 5000);
+    QCOMPARE(w->main->SmoothLevel(), 2);
+    QVERIFY(w->main->aimScale()->isHidden());
+    QCOMPARE(w->turning->HotKey()->hotKey(), 49270);
+    QVERIFY(!w->turning->cbShow()->isChecked());
+
+    QVERIFY(!w->main->RxTrayIcon()->Animated());
+    QCOMPARE(w->main->aimTG()->frame(), 7); // 13 is no frame of the glyph
+    QVERIFY(w->main->cbShowTrack()->isChecked());
+    QCOMPARE(w->main->imFon()->penPosition(), QPoint(0, 256)); // moved to the head
+}
+
+void TurnUTest::storedKeysInListOrder()
+{
+    w->main->FormStorage1.readSection();
+    w->turning->FormStorage1.readSection();
+    w->main->FormStorage1.closeAccepted();
+    w->turning->FormStorage1.closeAccepted();
+
+    QFile file(w->iniPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // Section names and the control values, which follow the placement's last key.
+    QStringList values;
+    bool inValues = false;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QString line = QString::fromLatin1(raw.trimmed());
+        if (line.startsWith(QLatin1Char('['))) {
+            values << line;
+            inValues = false;
+        } else if (inValues && !line.isEmpty()) {
+            values << line;
+        } else if (line.startsWith(QLatin1String("Visible="))) {
+            inValues = true;
+        }
+    }
+    const QStringList expected{
+        "[TfmMain]",
+        "RxTrayIcon_Animated=True",
+        "aimTG_InactiveGlyph=7",
+        "cbInvertX_Checked=False",
+        "cbInvertY_Checked=False",
+        "cbSwapAxes_Checked=False",
+        "cbShowTrack_Checked=False",
+        "[TfmTurning]",
+        "seID_Value=0",
+        "sbZmax_Value=65500",
+        "sbZmin_Value=100",
+        "seXZk_Value=100",
+        "seYZk_Value=100",
+        "sbZoffset_Value=-25",
+        "sbRadius_Value=141",
+        "sbHisteresis_Value=15",
+        "seSmooth_Value=1",
+        "sbDZtime_Value=10",
+        "cbShow_Checked=True",
+        "rgZtype_ItemIndex=1",
+        "HotKey_HotKey=118",
+    };
+    QCOMPARE(values, expected);
+}
+
+QTEST_MAIN(TurnUTest)
+#include "TurnUTest.moc"

@@ -1,0 +1,532 @@
+#include "WindowsFixture.h"
+#include "platform/VirtualKeys.h"
+#include "ui/TrackImage.h"
+#include "ui/TrayIcon.h"
+#include "ui/components/FrameStrip.h"
+#include "ui/components/Gauge.h"
+#include "ui/components/Panel.h"
+#include "ui/components/RadioGroup.h"
+#include "ui/components/Shape.h"
+#include "ui/components/SpeedButton.h"
+#include "ui/components/SpinEdit.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vistrel;
+using platform::JoyInfo;
+using platform::fake::makeCaps;
+
+namespace {
+
+QString repeated(const QString& text, int times)
+{
+    QString out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+const QString kF11 = QStringLiteral("press F11;release F11;");
+const QString kF12 = QStringLiteral("press F12;release F12;");
+
+// Raw readings that land on whole pixels: 16384 -> 64, 49151 -> 192 (and 64 upward).
+constexpr int32_t kLow = 16384;
+constexpr int32_t kHigh = 49151;
+
+bool isBlack(const QImage& image, int x, int y)
+{
+    return image.pixel(x, y) == qRgb(0, 0, 0);
+}
+
+// Counts the times a window is shown.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget& window) { window.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        count += event->type() == QEvent::Show ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+class VLuTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { w = std::make_unique<WindowsFixture>(); }
+    void cleanup() { w.reset(); }
+
+    void pollShowsReadingsAndConditionedZ_data();
+    void pollShowsReadingsAndConditionedZ();
+    void pollOfHiddenWindowOnlyRunsTheChain();
+    void failedReadKeepsLastValues();
+    void pollFollowsJoystickIdAtOnce();
+
+    void mapsAxesToCrosshair_data();
+    void mapsAxesToCrosshair();
+    void clearTrackDrawsFieldAndCross();
+    void trackGrowsWhileHidden();
+    void clickingTheIndicatorClearsTrack_data();
+    void clickingTheIndicatorClearsTrack();
+    void showTrackStartsAtHead();
+
+    void activationReappliesTweakValues();
+
+    void stepControllerWalks_data();
+    void stepControllerWalks();
+    void firstStepTickHidesAndNeverAgain();
+    void stepControllerUsesDesignRangeUntilHandlersRun();
+    void stepControllerWaitsForHotKeyModifiers();
+
+    void switchAnimatesShowsSignGivesForegroundBack();
+
+    void toggleShowsAndHides();
+    void aboutIsCentredAndWindowsEndNormal();
+    void closeOnlyHidesUntilCountedHidden();
+    void exitShowsAndClosesMainWindow();
+
+private:
+    void showMain()
+    {
+        w->main->IndicatorsClick();
+        QVERIFY(w->main->isVisible());
+    }
+
+    std::unique_ptr<WindowsFixture> w;
+};
+
+void VLuTest::pollShowsReadingsAndConditionedZ_data()
+{
+    QTest::addColumn<bool>("plugged");
+    QTest::addColumn<int>("radius");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<QString>("lbX");
+    QTest::addColumn<QString>("lbZ");
+    QTest::addColumn<int>("zOut");
+    QTest::addColumn<QColor>("pen");
+
+    // Centre, Z reading 25535: input Z 40000, K 0.0625 with the default offset -25.
+    QTest::newRow("inside: lbZ shows ZOut") << true << 141 << 32767 << "32767"
+                                            << "42500" << 42500 << QColor(Qt::red);
+    QTest::newRow("outside: lbZ shows input Z") << true << 0 << 40000 << "40000"
+                                                << "40000" << 0 << QColor(Qt::black);
+    // All-zero record: input Z 65535, the corner lies outside even radius 141.
+    QTest::newRow("no device yet") << false << 141 << 0 << "0"
+                                   << "65535" << 0 << QColor(Qt::black);
+}
+
+void VLuTest::pollShowsReadingsAndConditionedZ()
+{
+    QFETCH(bool, plugged);
+    QFETCH(int, radius);
+    QFETCH(int, x);
+    if (plugged) {
+        w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"),
+                         JoyInfo{static_cast<uint32_t>(x), 32767, 25535, 0});
+    }
+    w->turning->sbRadius()->setValue(radius);
+    w->main->setSmoothLevel(1);
+    showMain();
+
+    w->main->tmAskVLTimer();
+
+    QTEST(w->main->lbX()->text(), "lbX");
+    QCOMPARE(w->main->lbY()->text(), plugged ? QStringLiteral("32767") : QStringLiteral("0"));
+    QTEST(w->main->lbZ()->text(), "lbZ");
+    QTEST(w->state.ZOut, "zOut");
+    QTEST(w->main->shCirc()->pen().color(), "pen");
+    QCOMPARE(w->main->gZin()->progress(), plugged ? 40000 : 65535);
+}
+
+void VLuTest::pollOfHiddenWindowOnlyRunsTheChain()
+{
+    w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"), JoyInfo{32767, 32767, 25535, 0});
+    w->main->setSmoothLevel(1);
+
+    w->main->tmAskVLTimer();
+
+    QCOMPARE(w->state.ZOut, 42500);
+    QCOMPARE(w->main->lbX()->text(), QStringLiteral("00000"));
+    QCOMPARE(w->main->lbZ()->text(), QStringLiteral("00000"));
+    QCOMPARE(w->main->gZin()->progress(), 0);
+    QCOMPARE(w->main->gZ()->progress(), 30000);
+    QCOMPARE(w->main->aimTG()->pos(), QPoint(99, 99));
+
+    // The first poll after showing catches up.
+    showMain();
+    w->main->tmAskVLTimer();
+    QCOMPARE(w->main->lbX()->text(), QStringLiteral("32767"));
+    QCOMPARE(w->main->lbZ()->text(), QStringLiteral("42500"));
+    QCOMPARE(w->main->gZin()->progress(), 40000);
+    QCOMPARE(w->main->aimTG()->pos(), QPoint(128 - 29, 128 - 29));
+}
+
+void VLuTest::failedReadKeepsLastValues()
+{
+    w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"), JoyInfo{1000, 2000, 25535, 0});
+    showMain();
+    w->main->tmAskVLTimer();
+    w->joystick.unplug(0);
+    w->main->tmAskVLTimer();
+
+    QCOMPARE(w->state.RawX, 1000);
+    QCOMPARE(w->state.RawY, 2000);
+    QCOMPARE(w->main->lbX()->text(), QStringLiteral("1000"));
+    QCOMPARE(w->main->lbY()->text(), QStringLiteral("2000"));
+}
+
+void VLuTest::pollFollowsJoystickIdAtOnce()
+{
+    w->joystick.plug(0, makeCaps(0, 0, "other"), JoyInfo{1, 1, 0, 0});
+    w->joystick.plug(5, makeCaps(0x0965, 0x54, "VL"), JoyInfo{555, 1, 0, 0});
+    w->turning->seID()->setValue(5);
+    w->main->tmAskVLTimer();
+    QCOMPARE(w->state.RawX, 555);
+}
+
+void VLuTest::mapsAxesToCrosshair_data()
+{
+    QTest::addColumn<int>("rawX");
+    QTest::addColumn<int>("rawY");
+    QTest::addColumn<bool>("invertX");
+    QTest::addColumn<bool>("invertY");
+    QTest::addColumn<bool>("swap");
+    QTest::addColumn<QPoint>("pixel");
+
+    QTest::newRow("all zero: bottom left") << 0 << 0 << false << false << false << QPoint(0, 256);
+    QTest::newRow("centre") << 32767 << 32767 << false << false << false << QPoint(128, 128);
+    QTest::newRow("largest: one past the edge")
+        << 65535 << 65535 << false << false << false << QPoint(256, 0);
+    QTest::newRow("invert Y draws larger Y lower")
+        << kLow << 65535 << false << true << false << QPoint(64, 256);
+    // Swapped first, then the horizontal axis (now Y) inverted: 256 * (65535 - 16384) / 65535.
+    QTest::newRow("swap then invert X") << 0 << kLow << true << false << true << QPoint(192, 256);
+}
+
+void VLuTest::mapsAxesToCrosshair()
+{
+    QFETCH(int, rawX);
+    QFETCH(int, rawY);
+    QFETCH(QPoint, pixel);
+    QFETCH(bool, invertX);
+    QFETCH(bool, invertY);
+    QFETCH(bool, swap);
+    w->main->cbInvertX()->setChecked(invertX);
+    w->main->cbInvertY()->setChecked(invertY);
+    w->main->cbSwapAxes()->setChecked(swap);
+    w->state.RawX = rawX;
+    w->state.RawY = rawY;
+    w->state.MainHidden = false;
+
+    w->main->UpdateIndicators();
+
+    QCOMPARE(QPoint(w->main->IndicatorX, w->main->IndicatorY), pixel);
+    // The glyph's centre pixel (31, 31) on the image pixel; the image lies at (2, 2).
+    QCOMPARE(w->main->aimTG()->pos(), pixel - QPoint(29, 29));
+    // The Z chain never sees the indicator's orientation.
+    QCOMPARE(w->state.RawX, rawX);
+}
+
+void VLuTest::clearTrackDrawsFieldAndCross()
+{
+    const QImage& image = w->main->imFon()->image();
+    QVERIFY(isBlack(image, 0, 0));
+    QVERIFY(isBlack(image, 255, 255));
+    QCOMPARE(image.pixel(10, 10), qRgb(255, 255, 255));
+    int greyOnRow = 0;
+    int greyOnColumn = 0;
+    for (int i = 1; i < 255; ++i) {
+        greyOnRow += image.pixel(i, 128) == qRgb(128, 128, 128) ? 1 : 0;
+        greyOnColumn += image.pixel(128, i) == qRgb(128, 128, 128) ? 1 : 0;
+    }
+    // Dotted: grey and gaps along both centre lines.
+    QVERIFY(greyOnRow > 60 && greyOnRow < 254);
+    QVERIFY(greyOnColumn > 60 && greyOnColumn < 254);
+    QCOMPARE(w->main->imFon()->penPosition(), QPoint(0, 0));
+}
+
+void VLuTest::trackGrowsWhileHidden()
+{
+    w->state.RawX = kLow;
+    w->state.RawY = kHigh;
+    w->main->cbShowTrack()->setChecked(true);
+    w->state.RawX = kHigh;
+    w->main->UpdateIndicators();
+
+    QVERIFY(w->state.MainHidden);
+    QVERIFY(isBlack(w->main->imFon()->image(), 100, 64));
+    QCOMPARE(w->main->imFon()->penPosition(), QPoint(192, 64));
+    QCOMPARE(w->main->aimTG()->pos(), QPoint(99, 99));
+}
+
+void VLuTest::clickingTheIndicatorClearsTrack_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::newRow("image") << 0;
+    QTest::newRow("panel bevel") << 1;
+    QTest::newRow("circle") << 2;
+    QTest::newRow("step scale") << 3;
+}
+
+void VLuTest::clickingTheIndicatorClearsTrack()
+{
+    QFETCH(int, target);
+    w->state.RawX = kLow;
+    w->state.RawY = kHigh;
+    w->main->cbShowTrack()->setChecked(true);
+    w->state.RawX = kHigh;
+    w->main->UpdateIndicators();
+    QVERIFY(isBlack(w->main->imFon()->image(), 100, 64));
+
+    switch (target) {
+    case 0:
+        QTest::mouseClick(w->main->imFon(), Qt::LeftButton);
+        break;
+    case 1:
+        QTest::mouseClick(w->main->panel(), Qt::LeftButton, {}, QPoint(1, 1));
+        break;
+    case 2:
+        QTest::mousePress(w->main->shCirc(), Qt::RightButton);
+        break;
+    default:
+        QTest::mouseClick(w->main->aimScale(), Qt::LeftButton);
+        break;
+    }
+
+    QCOMPARE(w->main->imFon()->image().pixel(100, 64), qRgb(255, 255, 255));
+    // The next segment continues from the last point.
+    QCOMPARE(w->main->imFon()->penPosition(), QPoint(192, 64));
+}
+
+void VLuTest::showTrackStartsAtHead()
+{
+    w->main->cbShowTrack()->setChecked(true);
+    w->state.RawX = kLow;
+    w->state.RawY = kHigh;
+    w->main->UpdateIndicators(); // a line from where the box was checked, (0, 256)
+    w->main->cbShowTrack()->setChecked(false);
+    QVERIFY(isBlack(w->main->imFon()->image(), 32, 160));
+
+    w->main->cbShowTrack()->setChecked(true);
+    const QImage& image = w->main->imFon()->image();
+    QCOMPARE(image.pixel(32, 160), qRgb(255, 255, 255));
+    QCOMPARE(w->main->imFon()->penPosition(), QPoint(64, 64));
+}
+
+void VLuTest::activationReappliesTweakValues()
+{
+    QCOMPARE(w->main->gZ()->minValue(), 30000);
+    QCOMPARE(w->main->gZ()->maxValue(), 35500);
+    QCOMPARE(w->main->SmoothLevel(), 64);
+
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w->main.get(), &activate);
+
+    QCOMPARE(w->main->gZ()->minValue(), 100);
+    QCOMPARE(w->main->gZ()->maxValue(), 65500);
+    QCOMPARE(w->main->shArea()->geometry(), QRect(4, 18, 19, 255));
+    QCOMPARE(w->main->shCirc()->geometry(), QRect(-48, -48, 360, 360));
+    QCOMPARE(w->main->SmoothLevel(), 1);
+    QCOMPARE(w->main->aimScale()->frame(), 1);
+    QVERIFY(!w->main->aimScale()->isHidden());
+    // The device box is read again even though nothing changed.
+    QCOMPARE(w->joystick.log(), QStringLiteral("caps 0;"));
+}
+
+void VLuTest::stepControllerWalks_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("hysteresis");
+    QTest::addColumn<int>("zOut");
+    QTest::addColumn<int>("fromStep");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("toStep");
+
+    // Range 100..65500; band 9810 at h 15.
+    QTest::newRow("3: above Zmax walks to +6") << 0 << 15 << 65501 << 0 << repeated(kF11, 6) << 6;
+    QTest::newRow("3: at Zmax nothing") << 0 << 15 << 65500 << 0 << QString() << 0;
+    QTest::newRow("3: inside the band at +6 nothing") << 0 << 15 << 55690 << 6 << QString() << 6;
+    QTest::newRow("3: below the band back to 0") << 0 << 15 << 55689 << 6 << repeated(kF12, 6) << 0;
+    QTest::newRow("3: from -3 through 0 to +6") << 0 << 15 << 65501 << -3 << repeated(kF11, 9) << 6;
+    QTest::newRow("13: e 1.5 from 0 stops at 2") << 1 << 0 << 40975 << 0 << repeated(kF11, 2) << 2;
+    QTest::newRow("13: e 1.5 from +6 stops at 2") << 1 << 0 << 40975 << 6 << repeated(kF12, 4) << 2;
+    QTest::newRow("13: Zmin with h 15 from +6") << 1 << 15 << 100 << 6 << repeated(kF12, 10) << -4;
+    QTest::newRow("Off: nothing") << 2 << 15 << 65501 << 0 << QString() << 0;
+}
+
+void VLuTest::stepControllerWalks()
+{
+    QFETCH(int, mode);
+    QFETCH(int, hysteresis);
+    QFETCH(int, zOut);
+    QFETCH(int, fromStep);
+    w->main->tmZTimer(); // the first tick's own duty done
+    w->main->FormActivate();
+    w->turning->rgZtype()->setItemIndex(mode);
+    w->turning->sbHisteresis()->setValue(hysteresis);
+    w->main->sbMOVE()->setDown(true);
+    w->state.MainHidden = false;
+    w->state.ZOut = zOut;
+    w->state.ZStep = fromStep;
+
+    for (int tick = 0; tick < 14; ++tick) {
+        w->main->tmZTimer();
+    }
+
+    QTEST(w->keys.log(), "keys");
+    QTEST(w->state.ZStep, "toStep");
+    if (!w->keys.log().isEmpty()) {
+        QCOMPARE(w->main->aimTG()->frame(), w->state.ZStep + 6);
+    }
+}
+
+void VLuTest::firstStepTickHidesAndNeverAgain()
+{
+    w->state.MainHidden = false;
+    w->main->tmZTimer();
+    QVERIFY(w->state.MainHidden);
+    QVERIFY(w->state.FirstZTickDone);
+
+    w->state.MainHidden = false;
+    w->main->tmZTimer();
+    QVERIFY(!w->state.MainHidden);
+    QVERIFY(w->keys.log().isEmpty()); // the switch is off
+}
+
+void VLuTest::stepControllerUsesDesignRangeUntilHandlersRun()
+{
+    w->turning->rgZtype()->setItemIndex(0);
+    w->main->sbMOVE()->setDown(true);
+    w->state.ZOut = 35501;
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF11);
+    // Hidden: the glyph keeps the window description's frame.
+    QCOMPARE(w->main->aimTG()->frame(), 7);
+}
+
+void VLuTest::stepControllerWaitsForHotKeyModifiers()
+{
+    w->main->FormActivate();
+    w->turning->rgZtype()->setItemIndex(0);
+    w->main->sbMOVE()->setDown(true);
+    w->state.ZOut = 65501;
+    w->state.HotKeyMods = platform::ModControl | platform::ModAlt;
+    w->keys.setHeldModifiers(platform::ModControl);
+
+    w->main->tmZTimer();
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), QString());
+    QCOMPARE(w->state.ZStep, 0);
+
+    // Shift is no part of the hotkey: it does not hold the key back.
+    w->keys.setHeldModifiers(platform::ModShift);
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF11);
+    QCOMPARE(w->state.ZStep, 1);
+}
+
+void VLuTest::switchAnimatesShowsSignGivesForegroundBack()
+{
+    ui::TrayIcon* tray = w->main->RxTrayIcon();
+    w->foreground.setActiveWindow(0x2a);
+
+    w->main->sbMOVE()->setDown(true);
+    w->main->sbMOVEClick();
+    QVERIFY(tray->Animated());
+    QVERIFY(w->signZ->isVisible());
+    QCOMPARE(w->foreground.log(), QStringLiteral("activate 0x2a;"));
+
+    // A change of the box counts from the next switch on.
+    w->turning->cbShow()->setChecked(false);
+    QVERIFY(w->signZ->isVisible());
+    w->main->sbMOVE()->setDown(false);
+    w->main->sbMOVEClick();
+    QVERIFY(!tray->Animated());
+    QVERIFY(!w->signZ->isVisible());
+
+    w->main->sbMOVE()->setDown(true);
+    w->main->sbMOVEClick();
+    QVERIFY(tray->Animated());
+    QVERIFY(!w->signZ->isVisible());
+    QVERIFY(w->dialogs.log().isEmpty()); // no beep from the button
+}
+
+void VLuTest::toggleShowsAndHides()
+{
+    QSignalSpy closed(w->main.get(), &ui::TfmMain::mainClosed);
+    w->main->RxTrayIcon()->onActivated(QSystemTrayIcon::Trigger);
+    QVERIFY(w->main->isVisible());
+    QVERIFY(!w->state.MainHidden);
+
+    w->main->IndicatorsClick();
+    QVERIFY(!w->main->isVisible());
+    QVERIFY(w->state.MainHidden);
+
+    w->main->TurningClick();
+    QVERIFY(w->turning->isVisible());
+    QVERIFY(!w->turning->WindowHidden);
+    w->main->TurningClick();
+    QVERIFY(!w->turning->isVisible());
+    QVERIFY(w->turning->WindowHidden);
+    QCOMPARE(closed.count(), 0);
+}
+
+void VLuTest::aboutIsCentredAndWindowsEndNormal()
+{
+    QVERIFY(w->receiver->windowFlags() & Qt::WindowStaysOnTopHint);
+    w->main->RXkeysF11F12Click();
+    QVERIFY(w->receiver->isVisible());
+    QVERIFY(!(w->receiver->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!(w->receiver->windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+
+    w->main->About1Click();
+    QVERIFY(w->about->isVisible());
+    QVERIFY(!w->about->WindowHidden);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect frame = w->about->frameGeometry();
+    QCOMPARE(frame.topLeft(), QPoint(screen.width() / 2 - frame.width() / 2,
+                                     screen.height() / 2 - frame.height() / 2));
+    w->main->About1Click();
+    QVERIFY(!w->about->isVisible());
+    QVERIFY(w->about->WindowHidden);
+}
+
+void VLuTest::closeOnlyHidesUntilCountedHidden()
+{
+    QSignalSpy closed(w->main.get(), &ui::TfmMain::mainClosed);
+    showMain();
+    QVERIFY(!w->main->close());
+    QVERIFY(!w->main->isVisible());
+    QVERIFY(w->state.MainHidden);
+    QCOMPARE(closed.count(), 0);
+
+    // Shown by other means while counted hidden: the close is allowed and ends the program.
+    w->main->show();
+    QVERIFY(w->main->close());
+    QCOMPARE(closed.count(), 1);
+}
+
+void VLuTest::exitShowsAndClosesMainWindow()
+{
+    QSignalSpy closed(w->main.get(), &ui::TfmMain::mainClosed);
+    ShowCounter shows(*w->main);
+    w->main->Exit1Click();
+    QCOMPARE(shows.count, 1); // shown, so its stored values are read before they are written
+    QVERIFY(w->state.MainHidden);
+    QVERIFY(!w->main->isVisible());
+    QCOMPARE(closed.count(), 1);
+}
+
+QTEST_MAIN(VLuTest)
+#include "VLuTest.moc"

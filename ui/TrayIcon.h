@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <array>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace vistrel::ui {
+
+// The program's icon in the notification area: a closed eye while still, the moving eye
+// (four frames, one every 250 ms) while animated. A left click is reported as clicked(); a
+// double click counts once, the middle button does nothing, the right button opens the
+// menu given to it.
+class TrayIcon : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kFrameInterval = 250; // ms
+    static constexpr int kFrames = 4;
+
+    explicit TrayIcon(QObject* parent = nullptr);
+
+    QString toolTip() const;
+    void setContextMenu(QMenu* menu);
+    // Puts the icon into the notification area.
+    void show();
+    bool isVisible() const;
+
+    bool Animated() const { return m_animated; }
+    // Starts or stops the moving eye at once; setting the current state changes nothing.
+    void setAnimated(bool animated);
+    // Frame shown now: -1 for the still icon, else 0..3.
+    int frame() const { return m_frame; }
+
+    // How the notification area reports a click on the icon.
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+
+signals:
+    void clicked();
+
+private:
+    void showFrame(int frame);
+    void nextFrame();
+
+    QSystemTrayIcon m_icon;
+    QTimer m_animation;
+    QIcon m_still;
+    std::array<QIcon, kFrames> m_moving;
+    bool m_animated = false;
+    int m_frame = -1;
+};
+
+// The tray menu's items in order, with the object names the handlers are known by.
+enum class TrayItem
+{
+    Indicators,
+    Turning,
+    RXkeysF11F12,
+    About1,
+    Exit1,
+};
+
+// The menu pmTray with its five items and pictures, owned by `owner`.
+QMenu* createTrayMenu(QWidget* owner);
+QAction* trayMenuItem(const QMenu& menu, TrayItem item);
+
+} // namespace vistrel::ui

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "core/ZChain.h"
+#include "platform/VirtualKeys.h"
+#include "settings/FormStorage.h"
+#include "ui/ZChainState.h"
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace vistrel::platform {
+class Dialogs;
+class HotKeys;
+class Joystick;
+} // namespace vistrel::platform
+
+namespace vistrel::ui {
+
+class HotKeyEdit;
+class RadioGroup;
+class SpeedButton;
+class SpinEdit;
+class TfmMain;
+class TfmRX_F11F12;
+
+// Registration flags by the hotkey value's modifier bits shifted down by 13
+// (bit 0 Shift, bit 1 Ctrl, bit 2 Alt).
+inline constexpr std::array<unsigned, 8> ModifierTable{
+    0,
+    platform::ModShift,
+    platform::ModControl,
+    platform::ModShift | platform::ModControl,
+    platform::ModAlt,
+    platform::ModShift | platform::ModAlt,
+    platform::ModControl | platform::ModAlt,
+    platform::ModShift | platform::ModControl | platform::ModAlt,
+};
+
+// The name the hotkey is registered under.
+inline constexpr const char* kHotKeyName = "VistrelHotkey";
+
+// The Tweak window: the tuning values the Z chain reads live, the Z-control mode, the Z sign
+// option, the hotkey, and the box that identifies the selected joystick and searches for the
+// head tracker. Its change handlers keep the Indicators window's output range, band, radius
+// circle, smoothing level and step scale in line with the values.
+class TfmTurning : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The services must outlive the window.
+    struct Services
+    {
+        platform::Joystick& joystick;
+        platform::HotKeys& hotKeys;
+        platform::Dialogs& dialogs;
+    };
+
+    // fmMain must exist already: the window starts beside it and its handlers act on it.
+    // iniPath: the settings file. The window is not shown here: the start-up code shows it,
+    // which reads its stored values.
+    TfmTurning(ZChainState& state, TfmMain& fmMain, Services services, const QString& iniPath,
+               QWidget* parent = nullptr);
+    // Writes the window's section if it was read and not written since, then runs
+    // FormDestroy unless it has run already.
+    ~TfmTurning() override;
+
+    // The receiver window, hidden with the others by the start-up timer.
+    void setReceiver(TfmRX_F11F12* receiver);
+
+    // Position, show state and the 13 stored control values ("seID_Value" ...
+    // "HotKey_HotKey"). Each setter acts as a user change, so Zmax is applied before Zmin.
+    settings::FormStorage FormStorage1;
+
+    // True while the window counts as hidden: the next toggle shows it and a close is allowed.
+    bool WindowHidden = true;
+    // The joystick the poller follows.
+    int JoyId = 0;
+    QString DeviceName;
+    // Identifier of the hotkey registration, 0 before the first.
+    quint32 HotKeyAtom = 0;
+
+    // The values as the Z chain reads them on every tick.
+    core::ConditioningTuning conditioningTuning() const;
+    double hysteresis() const;
+    int zModeIndex() const;
+    bool showZSign() const;
+
+    void FormCreate(const QString& iniPath);
+    // Removes the hotkey, then lets go of the joystick if one answered.
+    void FormDestroy();
+    void FormActivate();
+    void FormResize();
+    void FormCloseQuery(bool& canClose);
+
+    void ReadDeviceInfo();
+    void seIDChange();
+    void seIDClick();
+    void seIDKeyDown();
+    void sbZmaxChange();
+    void sbZminChange();
+    void sbRadiusChange();
+    void seSmoothChange();
+    void sbDZtimeChange();
+    void rgZtypeClick();
+    void ApplyZControlMode();
+    void btSearchVLClick();
+
+    void bHotKeyClick();
+    void tm1stTimer();
+    // A registered combination was pressed anywhere: beep and flip the Z-control switch.
+    void HotKeyMessage(quint32 id);
+
+    SpinEdit* seID() const { return m_seID; }
+    SpinEdit* sbZmax() const { return m_sbZmax; }
+    SpinEdit* sbZmin() const { return m_sbZmin; }
+    SpinEdit* seXZk() const { return m_seXZk; }
+    SpinEdit* seYZk() const { return m_seYZk; }
+    SpinEdit* sbZoffset() const { return m_sbZoffset; }
+    SpinEdit* sbRadius() const { return m_sbRadius; }
+    SpinEdit* sbHisteresis() const { return m_sbHisteresis; }
+    SpinEdit* seSmooth() const { return m_seSmooth; }
+    SpinEdit* sbDZtime() const { return m_sbDZtime; }
+    RadioGroup* rgZtype() const { return m_rgZtype; }
+    QCheckBox* cbShow() const { return m_cbShow; }
+    HotKeyEdit* HotKey() const { return m_hotKey; }
+    QPushButton* bHotKey() const { return m_bHotKey; }
+    SpeedButton* btSearchVL() const { return m_btSearchVL; }
+    QLabel* lbConnected() const { return m_lbConnected; }
+    QLabel* lbMid() const { return m_lbMid; }
+    QLabel* lbPid() const { return m_lbPid; }
+    QLabel* lbAxes() const { return m_lbAxes; }
+    QLabel* lbButtons() const { return m_lbButtons; }
+    QLabel* lbName() const { return m_lbName; }
+    QTimer* tm1st() const { return m_tm1st; }
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createDeviceBox();
+    void createTuningBox();
+    void createSearchButton();
+    void createModeAndSign();
+    void createHotKeyBox();
+    void connectHandlers();
+    void declareStoredValues();
+    SpinEdit* addField(QGroupBox* box, core::TweakField field, const char* label,
+                       const char* labelName, int labelTop, int labelWidth, int fieldTop,
+                       const char* hint);
+
+    // One probe of the search: queries JoyId; true when it is the device looked for.
+    bool probeJoyId();
+
+    ZChainState& m_state;
+    TfmMain& m_fmMain;
+    Services m_services;
+    TfmRX_F11F12* m_receiver = nullptr;
+    bool m_destroyed = false;
+
+    SpinEdit* m_seID = nullptr;
+    QLabel* m_lbConnected = nullptr;
+    QLabel* m_lbMid = nullptr;
+    QLabel* m_lbPid = nullptr;
+    QLabel* m_lbAxes = nullptr;
+    QLabel* m_lbButtons = nullptr;
+    QLabel* m_lbName = nullptr;
+    SpinEdit* m_sbZmax = nullptr;
+    SpinEdit* m_sbZmin = nullptr;
+    SpinEdit* m_seXZk = nullptr;
+    SpinEdit* m_seYZk = nullptr;
+    SpinEdit* m_sbZoffset = nullptr;
+    SpinEdit* m_sbRadius = nullptr;
+    SpinEdit* m_sbHisteresis = nullptr;
+    SpinEdit* m_seSmooth = nullptr;
+    SpinEdit* m_sbDZtime = nullptr;
+    SpeedButton* m_btSearchVL = nullptr;
+    QCheckBox* m_cbShow = nullptr;
+    RadioGroup* m_rgZtype = nullptr;
+    HotKeyEdit* m_hotKey = nullptr;
+    QPushButton* m_bHotKey = nullptr;
+    QTimer* m_tm1st = nullptr;
+};
+
+} // namespace vistrel::ui

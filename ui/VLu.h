@@ -1,0 +1,190 @@
+#pragma once
+
+#include "settings/FormStorage.h"
+#include "ui/ZChainState.h"
+
+#include <QWidget>
+#include <climits>
+#include <cstdint>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QTimer;
+
+namespace vistrel::platform {
+class Foreground;
+class Joystick;
+class KeyInjector;
+} // namespace vistrel::platform
+
+namespace vistrel::ui {
+
+class FrameStrip;
+class Gauge;
+class Panel;
+class Shape;
+class SpeedButton;
+class TfmAbout;
+class TfmRX_F11F12;
+class TfmSignZ;
+class TfmTurning;
+class TrackImage;
+class TrayIcon;
+
+// The Indicators window, the application's main window: the XY indicator with the head's track
+// and crosshair, the input and output Z gauges, the numeric readouts and the orientation boxes.
+// It carries the poll timer (device read, conditioning, indicators), the step timer (F11/F12
+// injection), the Z-control switch, and the tray icon with its menu.
+class TfmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The services must outlive the window.
+    struct Services
+    {
+        platform::Joystick& joystick;
+        platform::KeyInjector& keys;
+        platform::Foreground& foreground;
+    };
+
+    // iniPath: the settings file.
+    TfmMain(ZChainState& state, Services services, const QString& iniPath,
+            QWidget* parent = nullptr);
+    // Writes the window's section if it was read and not written since.
+    ~TfmMain() override;
+
+    // The windows created after this one. Until the Tweak window is known the timers do
+    // nothing but the step timer's first-tick duty.
+    void setTurning(TfmTurning* turning);
+    void setAuxWindows(TfmRX_F11F12* receiver, TfmAbout* about, TfmSignZ* signZ);
+
+    // Position, show state and the six stored control values ("RxTrayIcon_Animated" ...
+    // "cbShowTrack_Checked"); read at every show, written on an allowed close.
+    settings::FormStorage FormStorage1;
+
+    // Pixel of the head on the indicator image, 0..256.
+    int32_t IndicatorX = 0;
+    int32_t IndicatorY = 0;
+
+    // Slots of the smoothing ring the mean covers, 1..64.
+    int SmoothLevel() const;
+    void setSmoothLevel(int level);
+
+    void FormCreate(const QString& iniPath);
+    // Re-applies the Tweak values to this window, in the order the Tweak handlers need.
+    void FormActivate();
+    // Allows the close only when the window already counts as hidden; otherwise hides it.
+    void FormCloseQuery(bool& canClose);
+
+    // Poller: read, readouts, input gauge, conditioning, indicators.
+    void tmAskVLTimer();
+    void ComputeZ();
+    void UpdateIndicators();
+    void MapAxesToIndicator();
+    void ClearTrack();
+    void ShowStepGlyph();
+    void MoveTrackPen();
+    void PanelClick();
+    void imFonClick();
+    void shCircMouseDown();
+    void aimScaleClick();
+    void cbShowTrackClick();
+
+    // Step controller: at most one F11 or F12 per tick while Z control is on.
+    void tmZTimer();
+    void PressKey(std::uint8_t virtualKey);
+
+    // The switch: tray animation, Z sign, foreground given back.
+    void sbMOVEClick();
+
+    // Tray icon and menu.
+    void RxTrayIconClick();
+    void IndicatorsClick();
+    void TurningClick();
+    void RXkeysF11F12Click();
+    void About1Click();
+    void Exit1Click();
+
+    // Controls other windows and the tests reach.
+    Gauge* gZ() const { return m_gZ; }
+    Gauge* gZin() const { return m_gZin; }
+    Shape* shArea() const { return m_shArea; }
+    Shape* shCirc() const { return m_shCirc; }
+    FrameStrip* aimScale() const { return m_aimScale; }
+    FrameStrip* aimTG() const { return m_aimTG; }
+    TrackImage* imFon() const { return m_imFon; }
+    Panel* panel() const { return m_panel; }
+    SpeedButton* sbMOVE() const { return m_sbMOVE; }
+    QCheckBox* cbInvertX() const { return m_cbInvertX; }
+    QCheckBox* cbInvertY() const { return m_cbInvertY; }
+    QCheckBox* cbSwapAxes() const { return m_cbSwapAxes; }
+    QCheckBox* cbShowTrack() const { return m_cbShowTrack; }
+    QLabel* lbX() const { return m_lbX; }
+    QLabel* lbY() const { return m_lbY; }
+    QLabel* lbZ() const { return m_lbZ; }
+    TrayIcon* RxTrayIcon() const { return m_tray; }
+    QMenu* pmTray() const { return m_pmTray; }
+    QTimer* tmAskVL() const { return m_tmAskVL; }
+    QTimer* tmZ() const { return m_tmZ; }
+
+signals:
+    // The close of the main window was allowed: the message loop is to end.
+    void mainClosed();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createInBox();
+    void createXYBox();
+    void createOutBox();
+    void createCoordinates();
+    void createOrientation();
+    void createSwitch();
+    void createTimers();
+    void createTray();
+    void declareStoredValues();
+
+    void showReadouts();
+    void placeCrosshair();
+
+    ZChainState& m_state;
+    Services m_services;
+    TfmTurning* m_turning = nullptr;
+    TfmRX_F11F12* m_receiver = nullptr;
+    TfmAbout* m_about = nullptr;
+    TfmSignZ* m_signZ = nullptr;
+
+    Gauge* m_gZin = nullptr;
+    Shape* m_shArea = nullptr;
+    Panel* m_panel = nullptr;
+    TrackImage* m_imFon = nullptr;
+    FrameStrip* m_aimTG = nullptr;
+    Shape* m_shCirc = nullptr;
+    Gauge* m_gZ = nullptr;
+    FrameStrip* m_aimScale = nullptr;
+    QLabel* m_lbX = nullptr;
+    QLabel* m_lbY = nullptr;
+    QLabel* m_lbZ = nullptr;
+    QCheckBox* m_cbInvertX = nullptr;
+    QCheckBox* m_cbInvertY = nullptr;
+    QCheckBox* m_cbSwapAxes = nullptr;
+    SpeedButton* m_sbMOVE = nullptr;
+    QCheckBox* m_cbShowTrack = nullptr;
+    QTimer* m_tmAskVL = nullptr;
+    QTimer* m_tmZ = nullptr;
+    TrayIcon* m_tray = nullptr;
+    QMenu* m_pmTray = nullptr;
+
+    // What lbZ is to show after this poll: the input Z, or ZOut inside the circle.
+    int32_t m_zReadout = 0;
+    // Numbers the readouts show now; INT_MIN while they still show "00000".
+    int32_t m_shownX = INT_MIN;
+    int32_t m_shownY = INT_MIN;
+    int32_t m_shownZ = INT_MIN;
+};
+
+} // namespace vistrel::ui
