@@ -150,12 +150,11 @@ bool parseSeconds(const std::string& text, std::int64_t& ms)
 }
 
 // Polls until told to stop; the trace gets every change it saw.
-void pollLoop(platform::Joystick& joystick, const RecordOptions& options, RecordWriter& writer,
-              Progress& progress)
+void pollLoop(platform::Joystick& joystick, const RecordOptions& options,
+              platform::JoyInfo position, RecordWriter& writer, Progress& progress)
 {
     const StopOnSignals signals;
     const MonotonicClock clock;
-    platform::JoyInfo position;
     std::int64_t tickMs = 0;
     while (!signals.stopped()) {
         const std::int64_t t = clock.elapsedMs();
@@ -235,7 +234,7 @@ int recordTrace(platform::Joystick& joystick, const RecordOptions& options, std:
 
     RecordWriter writer(out);
     Progress progress(messages, options.id);
-    pollLoop(joystick, options, writer, progress);
+    pollLoop(joystick, options, probe, writer, progress);
     progress.finish();
 
     const bool written = std::fflush(out) == 0 && std::ferror(out) == 0 &&

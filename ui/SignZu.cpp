@@ -1,0 +1,93 @@
+#include "ui/SignZu.h"
+
+#include "ui/components/Fonts.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace vistrel::ui {
+
+namespace {
+
+// Window managers and taskbars leave splash windows out of the taskbar and pager (a tool
+// window still gets a button); with the two focus settings the sign is never handed the
+// keyboard, not even when clicked.
+constexpr Qt::WindowFlags signFlags = Qt::SplashScreen | Qt::FramelessWindowHint |
+                                      Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+
+} // namespace
+
+TfmSignZ::TfmSignZ(const QString& iniPath, QWidget* parent)
+    : QWidget(parent, signFlags),
+      FormStorage1(*this, "TfmSignZ", settings::FormStorage::Option::Position)
+{
+    setObjectName(QStringLiteral("fmSignZ"));
+    setWindowTitle(QStringLiteral("fmSignZ"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+    QPalette lime = palette();
+    lime.setColor(QPalette::Window, QColor(0, 255, 0));
+    setPalette(lime);
+    createLabel();
+    FormCreate(iniPath);
+}
+
+TfmSignZ::~TfmSignZ()
+{
+    FormStorage1.windowDestroying();
+}
+
+void TfmSignZ::FormCreate(const QString& iniPath)
+{
+    move(0, 0);
+    FormStorage1.setIniFileName(iniPath);
+    // A stored size never changes the sign: only its position is kept.
+    setFixedSize(side, side);
+}
+
+void TfmSignZ::createLabel()
+{
+    auto* label = new QLabel(QStringLiteral("Z"), this);
+    label->setObjectName(QStringLiteral("lbZ"));
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setGeometry(0, 0, side, side);
+    label->setFont(namedFont(QStringLiteral("Arial"), 16, true));
+    QPalette black = label->palette();
+    black.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(black);
+    label->setToolTip(QStringLiteral("Управление по оси Z включено"));
+}
+
+void TfmSignZ::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Back into the top layer above whatever the active program has raised meanwhile.
+    raise();
+}
+
+void TfmSignZ::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    // Moved by the program itself, not by the window manager, which would activate it.
+    m_dragging = true;
+    m_grab = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void TfmSignZ::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging) {
+        move(event->globalPosition().toPoint() - m_grab);
+    }
+}
+
+void TfmSignZ::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = false;
+    }
+}
+
+} // namespace vistrel::ui
