@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace vistrel::ui {
+
+// Vertical bar gauge filled from the bottom. The progress is kept inside the range
+// (below it: empty, above it: full). The bounds may be set one at a time in any order:
+// while the maximum is not above the minimum the bar shows empty and nothing fails.
+class Gauge : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Gauge(QWidget* parent = nullptr);
+
+    int minValue() const { return m_min; }
+    int maxValue() const { return m_max; }
+    // The progress as limited to the range when it or the range was last set.
+    int progress() const { return m_progress; }
+    void setMinValue(int value);
+    void setMaxValue(int value);
+    void setProgress(int value);
+
+    // Part of the bar that is filled, 0..1.
+    double filledFraction() const;
+    // Filled rows, counted from the bottom.
+    int filledHeight() const;
+
+    void setBackgroundColor(const QColor& color);
+    void setBarColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void limitProgress();
+
+    int m_min = 0;
+    int m_max = 100;
+    int m_progress = 0;
+    QColor m_background = Qt::white;
+    QColor m_bar = Qt::black;
+};
+
+} // namespace vistrel::ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+namespace vistrel::ui {
+
+// A button that never takes the keyboard focus. As a toggle it stays down after a mouse
+// click and comes up on the next one. clicked() follows every mouse click (after the
+// toggle) and every click() call, which does not toggle.
+class SpeedButton : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SpeedButton(QWidget* parent = nullptr);
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+    void setGlyph(const QImage& glyph);
+    // Pixels between glyph and caption.
+    void setSpacing(int pixels);
+    // Where glyph and caption sit as one block: Qt::AlignLeft, AlignHCenter or AlignRight.
+    void setContentAlignment(Qt::Alignment alignment);
+    void setCaptionColor(const QColor& color);
+    // Blue, bold and underlined caption, hand cursor.
+    void setLinkStyle();
+
+    bool isToggle() const { return m_toggle; }
+    void setToggle(bool toggle);
+    bool down() const { return m_down; }
+    // Sets the state without raising clicked().
+    void setDown(bool down);
+
+    QSize sizeHint() const override;
+
+public slots:
+    // Raises clicked() as a mouse click would, without toggling.
+    void click();
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QSize contentSize() const;
+
+    QString m_caption;
+    QImage m_glyph;
+    int m_spacing = 4;
+    Qt::Alignment m_alignment = Qt::AlignHCenter;
+    QColor m_captionColor;
+    bool m_toggle = false;
+    bool m_down = false;
+    bool m_pressed = false;  // mouse button held over the button
+    bool m_tracking = false; // a press began here
+};
+
+} // namespace vistrel::ui
