@@ -105,8 +105,9 @@ bool X11HotKeys::registerHotKey(quint32 id, unsigned modifiers, std::uint8_t vir
 
 bool X11HotKeys::unregisterHotKey(quint32 id)
 {
-    const auto gone = std::remove_if(registrations_.begin(), registrations_.end(),
-                                     [id](const Registration& r) { return r.id == id; });
+    // partition, not remove_if: the registrations that go must keep their grabs to release.
+    const auto gone = std::stable_partition(registrations_.begin(), registrations_.end(),
+                                            [id](const Registration& r) { return r.id != id; });
     for (auto it = gone; it != registrations_.end(); ++it) {
         ungrab(it->grabs);
     }

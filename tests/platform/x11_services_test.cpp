@@ -147,6 +147,7 @@ private slots:
     void heldHotkeyTogglesOnceAndKeysStillReachTheFocusedClient();
     void keyTakenByAnotherClientIsRefusedCleanly();
     void reRegisteringUnderTheSameIdReleasesTheOldKey();
+    void unregisterReleasesExactlyItsOwnGrabs();
     void foregroundIsReadAndGivenBack();
 
 private:
@@ -302,6 +303,21 @@ void X11ServicesTest::reRegisteringUnderTheSameIdReleasesTheOldKey()
     QCOMPARE(hotkeys_->atom(QStringLiteral("VistrelHotkey")), id_);
     sendKeys({QStringLiteral("F7"), QStringLiteral("F8")});
     QTRY_COMPARE(spy.count(), 1);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F7")), 1);
+    QCOMPARE(xev_->count(QStringLiteral("F8")), 0);
+}
+
+void X11ServicesTest::unregisterReleasesExactlyItsOwnGrabs()
+{
+    QSignalSpy spy(hotkeys_.get(), &HotKeys::activated);
+    const quint32 other = hotkeys_->atom(QStringLiteral("vistrel-test-other"));
+    QVERIFY(other != id_);
+    QVERIFY(hotkeys_->registerHotKey(id_, 0, VkF7));
+    QVERIFY(hotkeys_->registerHotKey(other, 0, VkF8));
+    QVERIFY(hotkeys_->unregisterHotKey(id_));
+    sendKeys({QStringLiteral("F7"), QStringLiteral("F8")});
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).value<quint32>(), other);
     QTRY_COMPARE(xev_->count(QStringLiteral("F7")), 1);
     QCOMPARE(xev_->count(QStringLiteral("F8")), 0);
 }
