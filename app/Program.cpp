@@ -1,0 +1,115 @@
+#include "app/Program.h"
+
+#include "app/AppText.h"
+#include "platform/Services.h"
+#include "settings/FormStorage.h"
+#include "ui/AboutU.h"
+#include "ui/RXkeysU.h"
+#include "ui/SignZu.h"
+#include "ui/TrayIcon.h"
+#include "ui/TurnU.h"
+#include "ui/VLu.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QTimer>
+
+namespace vistrel::app {
+
+namespace {
+
+// The section stays unwritten after a failure, so the write at destruction tries again.
+void reportWriteFailures(settings::FormStorage& storage, platform::Dialogs& dialogs)
+{
+    storage.setWriteFailedHandler([&dialogs](const QString& path) {
+        dialogs.error(programTitle(), settings::FormStorage::writeFailedMessage(path));
+    });
+}
+
+} // namespace
+
+Program::Program(platform::Services& services, const QString& iniFileName) : services_(services)
+{
+    createMain(iniFileName);
+    createTurning(iniFileName);
+    createReceiver(iniFileName);
+    createAbout();
+    createSignZ(iniFileName);
+    fmMain_->setAuxWindows(fmRX_F11F12_.get(), fmAbout_.get(), fmSignZ_.get());
+}
+
+Program::~Program()
+{
+    quiesce();
+    fmSignZ_.reset();
+    fmAbout_.reset();
+    fmRX_F11F12_.reset();
+    fmMain_->setAuxWindows(nullptr, nullptr, nullptr);
+    fmTurning_.reset();
+    fmMain_->setTurning(nullptr);
+    fmMain_.reset();
+}
+
+void Program::createMain(const QString& iniFileName)
+{
+    fmMain_ = std::make_unique<ui::TfmMain>(
+        state_, ui::TfmMain::Services{*services_.joystick, *services_.keys, *services_.foreground},
+        iniFileName);
+    reportWriteFailures(fmMain_->FormStorage1, *services_.dialogs);
+    // The window has written its section by now; a message box about a failed write would
+    // not even open in a loop that had been told to end.
+    QObject::connect(fmMain_.get(), &ui::TfmMain::mainClosed, [] { QCoreApplication::exit(0); });
+}
+
+void Program::createTurning(const QString& iniFileName)
+{
+    fmTurning_ = std::make_unique<ui::TfmTurning>(
+        state_, *fmMain_,
+        ui::TfmTurning::Services{*services_.joystick, *services_.hotkey, *services_.dialogs},
+        iniFileName);
+    reportWriteFailures(fmTurning_->FormStorage1, *services_.dialogs);
+    fmMain_->setTurning(fmTurning_.get());
+    // Created visible: showing it reads the tuning values, the mode and the hotkey at once.
+    fmTurning_->show();
+}
+
+void Program::createReceiver(const QString& iniFileName)
+{
+    const int left = fmMain_->frameGeometry().width() + fmTurning_->frameGeometry().width();
+    fmRX_F11F12_ = std::make_unique<ui::TfmRX_F11F12>(left, iniFileName);
+    reportWriteFailures(fmRX_F11F12_->FormStorage1, *services_.dialogs);
+    fmTurning_->setReceiver(fmRX_F11F12_.get());
+}
+
+void Program::createAbout()
+{
+    fmAbout_ = std::make_unique<ui::TfmAbout>(*services_.links);
+}
+
+void Program::createSignZ(const QString& iniFileName)
+{
+    fmSignZ_ = std::make_unique<ui::TfmSignZ>(iniFileName);
+    reportWriteFailures(fmSignZ_->FormStorage1, *services_.dialogs);
+}
+
+void Program::exit()
+{
+    fmMain_->Exit1Click();
+}
+
+// Once the loop has ended nothing may reach a window that is already gone: a message box about
+// a failed write runs a loop of its own, in which timers, the hotkey and the tray still fire.
+void Program::quiesce()
+{
+    fmMain_->tmAskVL()->stop();
+    fmMain_->tmZ()->stop();
+    fmTurning_->tm1st()->stop();
+    services_.hotkey->blockSignals(true);
+    fmMain_->RxTrayIcon()->blockSignals(true);
+    for (QAction* item : fmMain_->pmTray()->actions()) {
+        item->blockSignals(true);
+    }
+}
+
+} // namespace vistrel::app

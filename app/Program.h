@@ -1,0 +1,67 @@
+#pragma once
+
+#include "ui/ZChainState.h"
+
+#include <QString>
+#include <memory>
+
+namespace vistrel::platform {
+struct Services;
+}
+
+namespace vistrel::ui {
+class TfmAbout;
+class TfmMain;
+class TfmRX_F11F12;
+class TfmSignZ;
+class TfmTurning;
+} // namespace vistrel::ui
+
+namespace vistrel::app {
+
+// The five windows, made in the program's fixed order and taken down in the reverse one.
+//
+// Creation: Indicators, Tweak (shown at once, so its stored values are in force from the
+// start), F11 F12 receiver, About, Z sign; each is given the settings file. Destruction, by
+// the destructor: Z sign, About, receiver, Tweak, Indicators; each window writes its section
+// if it was read and not written since, before its own destroy handling. A failed write is
+// reported in an error box and does not stop the shutdown.
+class Program
+{
+public:
+    // The services must outlive the program. iniFileName is the settings file's path; empty
+    // means no file at all.
+    Program(platform::Services& services, const QString& iniFileName);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Exit from the tray menu: the Indicators window is shown and closed (its section
+    // written), then the message loop ends.
+    void exit();
+
+    ui::TfmMain& fmMain() { return *fmMain_; }
+    ui::TfmTurning& fmTurning() { return *fmTurning_; }
+    ui::TfmRX_F11F12& fmRX_F11F12() { return *fmRX_F11F12_; }
+    ui::TfmAbout& fmAbout() { return *fmAbout_; }
+    ui::TfmSignZ& fmSignZ() { return *fmSignZ_; }
+
+private:
+    void createMain(const QString& iniFileName);
+    void createTurning(const QString& iniFileName);
+    void createReceiver(const QString& iniFileName);
+    void createAbout();
+    void createSignZ(const QString& iniFileName);
+    void quiesce();
+
+    platform::Services& services_;
+    ui::ZChainState state_;
+
+    std::unique_ptr<ui::TfmMain> fmMain_;
+    std::unique_ptr<ui::TfmTurning> fmTurning_;
+    std::unique_ptr<ui::TfmRX_F11F12> fmRX_F11F12_;
+    std::unique_ptr<ui::TfmAbout> fmAbout_;
+    std::unique_ptr<ui::TfmSignZ> fmSignZ_;
+};
+
+} // namespace vistrel::app

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace vistrel::platform {
+class Dialogs;
+class InstanceGuard;
+} // namespace vistrel::platform
+
+namespace vistrel::app {
+
+// Takes the instance lock. When another copy holds it, shows the information box and returns
+// false once the user has closed it; the caller then ends without touching anything. A lock
+// that cannot be made at all lets the program start without the guard.
+bool claimOnlyInstance(platform::InstanceGuard& guard, platform::Dialogs& dialogs);
+
+} // namespace vistrel::app

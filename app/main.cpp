@@ -1,0 +1,12 @@
+#include "app/Run.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    // The program takes no options, Qt's own included: only argv[0] is handed on.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication application(qtArgc, argv);
+    return vistrel::app::run(vistrel::platform::createServices());
+}

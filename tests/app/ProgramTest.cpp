@@ -1,0 +1,237 @@
+#include "app/Program.h"
+
+#include "platform/fake/FakeServices.h"
+#include "ui/AboutU.h"
+#include "ui/RXkeysU.h"
+#include "ui/SignZu.h"
+#include "ui/TurnU.h"
+#include "ui/VLu.h"
+#include "ui/components/HotKeyEdit.h"
+#include "ui/components/SpinEdit.h"
+
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace vistrel;
+
+namespace {
+
+// A message box as the user meets it: a loop of its own runs while it is up, and it cannot
+// open in a loop that has been told to end. Records "error|caption|text;" for a box that was
+// shown and "error unseen|...;" for one that closed at once.
+class ModalDialogs final : public platform::Dialogs
+{
+public:
+    QString log;
+    std::function<void()> whileShown;
+
+    void information(const QString& caption, const QString& text) override
+    {
+        show(QStringLiteral("info"), caption, text);
+    }
+    void error(const QString& caption, const QString& text) override
+    {
+        show(QStringLiteral("error"), caption, text);
+    }
+    void beep() override {}
+
+private:
+    void show(const QString& kind, const QString& caption, const QString& text)
+    {
+        QEventLoop box;
+        QTimer::singleShot(30, &box, [&] {
+            if (whileShown) {
+                whileShown();
+            }
+            box.exit(0);
+        });
+        const bool seen = box.exec() == 0;
+        log += kind + (seen ? "" : " unseen") + "|" + caption + "|" + text + ";";
+    }
+};
+
+QStringList sectionsIn(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList sections;
+    static const QRegularExpression header(QStringLiteral("^\\[(.*)\\]$"));
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const auto match = header.match(QString::fromUtf8(line.trimmed()));
+        if (match.hasMatch()) {
+            sections << match.captured(1);
+        }
+    }
+    return sections;
+}
+
+QString keyIn(const QString& file, const QString& section, const QString& key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QString current;
+    for (const QByteArray& raw : f.readAll().split('\n')) {
+        const QString line = QString::fromUtf8(raw.trimmed());
+        if (line.startsWith('[')) {
+            current = line.mid(1, line.size() - 2);
+        } else if (current == section && line.startsWith(key + "=")) {
+            return line.mid(key.size() + 1);
+        }
+    }
+    return QStringLiteral("<none>");
+}
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+// Exit from the tray menu inside a running loop, as the user does it.
+void exitThroughTheLoop(app::Program& program)
+{
+    QTimer::singleShot(0, [&program] { program.exit(); });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(5000);
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+} // namespace
+
+class ProgramTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void startWithoutFile();
+    void startReadsTheTweakSectionOnly();
+    void exitWritesShownWindowsInReverseOrder_data();
+    void exitWritesShownWindowsInReverseOrder();
+    void readOnlyFileReportsEveryWindowAndStillEnds();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString file_;
+    platform::fake::FakeServices fakes_;
+};
+
+void ProgramTest::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    file_ = dir_->filePath("Vistrel.ini");
+    fakes_ = platform::fake::createFakeServices();
+}
+
+void ProgramTest::startWithoutFile()
+{
+    app::Program program(fakes_.services, file_);
+    QVERIFY(program.fmTurning().isVisible());
+    QVERIFY(!program.fmMain().isVisible());
+    QVERIFY(!program.fmRX_F11F12().isVisible());
+    QVERIFY(!program.fmAbout().isVisible());
+    QVERIFY(!program.fmSignZ().isVisible());
+    QCOMPARE(program.fmMain().pos(), QPoint(0, 0));
+    QCOMPARE(program.fmTurning().pos(), QPoint(program.fmMain().frameGeometry().width(), 0));
+    QCOMPARE(program.fmRX_F11F12().pos(), QPoint(program.fmMain().frameGeometry().width() +
+                                                     program.fmTurning().frameGeometry().width(),
+                                                 0));
+    QCOMPARE(program.fmSignZ().pos(), QPoint(0, 0));
+    // The start-up timer hides everything; still no file until Exit.
+    QTRY_VERIFY(program.fmTurning().isHidden());
+    QVERIFY(!QFile::exists(file_));
+}
+
+void ProgramTest::startReadsTheTweakSectionOnly()
+{
+    writeFile(file_, "[TfmMain]\ncbInvertX_Checked=True\n"
+                     "[TfmTurning]\nsbZmax_Value=60000\nsbZmin_Value=200\nHotKey_HotKey=49270\n");
+    app::Program program(fakes_.services, file_);
+    QCOMPARE(program.fmTurning().sbZmax()->value(), 60000);
+    QCOMPARE(program.fmTurning().sbZmin()->value(), 200);
+    QCOMPARE(program.fmTurning().HotKey()->hotKey(), 49270);
+    // The Indicators window's values wait for its first show.
+    QVERIFY(!program.fmMain().cbInvertX()->isChecked());
+    program.fmMain().IndicatorsClick();
+    QVERIFY(program.fmMain().cbInvertX()->isChecked());
+}
+
+void ProgramTest::exitWritesShownWindowsInReverseOrder_data()
+{
+    QTest::addColumn<bool>("showAux");
+    QTest::addColumn<QStringList>("sections");
+    QTest::newRow("only the Tweak window shown") << false << QStringList{"TfmMain", "TfmTurning"};
+    QTest::newRow("receiver and sign shown too")
+        << true << QStringList{"TfmMain", "TfmSignZ", "TfmRX_F11F12", "TfmTurning"};
+}
+
+void ProgramTest::exitWritesShownWindowsInReverseOrder()
+{
+    QFETCH(bool, showAux);
+    QFETCH(QStringList, sections);
+    {
+        app::Program program(fakes_.services, file_);
+        if (showAux) {
+            program.fmMain().RXkeysF11F12Click();
+            program.fmSignZ().show();
+        }
+        exitThroughTheLoop(program);
+        // Exit wrote the Indicators window's section, on its close; nothing else yet.
+        QCOMPARE(sectionsIn(file_), QStringList{"TfmMain"});
+        QCOMPARE(keyIn(file_, "TfmMain", "Visible"), "0");
+    }
+    QCOMPARE(sectionsIn(file_), sections);
+    QCOMPARE(keyIn(file_, "TfmMain", "Visible"), "0");
+    QCOMPARE(keyIn(file_, "TfmTurning", "Visible"), "1");
+    QCOMPARE(keyIn(file_, "TfmTurning", "HotKey_HotKey"), "118");
+}
+
+// Every shown window is reported, the Indicators window twice (at Exit and again at
+// destruction), and the file stays as it was. The boxes come up while the hotkey is still
+// registered: each window writes before its own destroy handling runs.
+void ProgramTest::readOnlyFileReportsEveryWindowAndStillEnds()
+{
+    const QByteArray original = "[TfmMain]\nFormVersion=0\n";
+    writeFile(file_, original);
+    QVERIFY(QFile::setPermissions(file_, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    auto owned = std::make_unique<ModalDialogs>();
+    ModalDialogs& dialogs = *owned;
+    fakes_.services.dialogs = std::move(owned);
+    QString hotkeyDuringBoxes;
+    {
+        app::Program program(fakes_.services, file_);
+        QTRY_VERIFY(fakes_.hotkey->log().contains("register"));
+        program.fmMain().RXkeysF11F12Click();
+        const quint32 id = program.fmTurning().HotKeyAtom;
+        dialogs.whileShown = [&] {
+            hotkeyDuringBoxes += fakes_.hotkey->isRegistered(id, 0, 0x76) ? "R" : "-";
+            // While a box is up during the destruction, the hotkey and the timers must reach
+            // no window that is gone.
+            if (hotkeyDuringBoxes.size() > 1) {
+                fakes_.hotkey->press(0, 0x76);
+            }
+        };
+        exitThroughTheLoop(program);
+    }
+    const QString box = "error|Vistrel|Unable to write to " + file_ + ".;";
+    QCOMPARE(dialogs.log, box + box + box + box);
+    QCOMPARE(hotkeyDuringBoxes, "RRR-");
+    QFile f(file_);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), original);
+}
+
+QTEST_MAIN(ProgramTest)
+#include "ProgramTest.moc"

@@ -1,0 +1,136 @@
+#include "app/SettingsPath.h"
+#include "app/ShutdownSignals.h"
+#include "app/SingleInstance.h"
+#include "platform/fake/FakeDialogs.h"
+#include "platform/fake/FakeInstanceGuard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+
+using namespace vistrel;
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondInstance_data();
+    void secondInstance();
+    void settingsPathBeside_data();
+    void settingsPathBeside();
+    void settingsPathIgnoresTheCurrentDirectory();
+    void shutdownSignalsArriveOnTheLoop_data();
+    void shutdownSignalsArriveOnTheLoop();
+    void shutdownSignalsIgnoredThenRestored();
+};
+
+void StartupTest::secondInstance_data()
+{
+    QTest::addColumn<platform::InstanceLock>("lock");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<QString>("boxes");
+    QTest::newRow("only copy") << platform::InstanceLock::Acquired << true << QString();
+    QTest::newRow("lock impossible") << platform::InstanceLock::Unavailable << true << QString();
+    QTest::newRow("another copy runs")
+        << platform::InstanceLock::AlreadyRunning << false
+        << QStringLiteral(
+               "info|Vistrel information|Vistrel already works! Click tray icon to open;");
+}
+
+void StartupTest::secondInstance()
+{
+    QFETCH(platform::InstanceLock, lock);
+    QFETCH(bool, starts);
+    QFETCH(QString, boxes);
+    platform::fake::FakeInstanceGuard guard(lock);
+    platform::fake::FakeDialogs dialogs;
+    QCOMPARE(app::claimOnlyInstance(guard, dialogs), starts);
+    QCOMPARE(guard.log(), QStringLiteral("acquire VistrelMutex;"));
+    QCOMPARE(dialogs.log(), boxes);
+}
+
+void StartupTest::settingsPathBeside_data()
+{
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("installed") << "/usr/local/bin/vistrel"
+                               << "/usr/local/bin/Vistrel.ini";
+    QTest::newRow("root directory") << "/vistrel"
+                                    << "/Vistrel.ini";
+    QTest::newRow("replaced while running") << "/opt/v/vistrel (deleted)"
+                                            << "/opt/v/Vistrel.ini";
+    QTest::newRow("non-ASCII directory") << "/home/пилот/v/vistrel"
+                                         << "/home/пилот/v/Vistrel.ini";
+    QTest::newRow("relative: never the current directory") << "bin/vistrel"
+                                                           << "";
+    QTest::newRow("unknown") << ""
+                             << "";
+}
+
+void StartupTest::settingsPathBeside()
+{
+    QFETCH(QString, executable);
+    QFETCH(QString, settings);
+    QCOMPARE(app::settingsPathBeside(executable), settings);
+}
+
+void StartupTest::settingsPathIgnoresTheCurrentDirectory()
+{
+    const QString expected =
+        QFileInfo(QCoreApplication::applicationFilePath()).canonicalPath() + "/Vistrel.ini";
+    const QString saved = QDir::currentPath();
+    QTemporaryDir elsewhere;
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const QString path = app::settingsFilePath();
+    QDir::setCurrent(saved);
+    QCOMPARE(path, expected);
+}
+
+void StartupTest::shutdownSignalsArriveOnTheLoop_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void StartupTest::shutdownSignalsArriveOnTheLoop()
+{
+    QFETCH(int, signal);
+    app::ShutdownSignals shutdown;
+    QVERIFY(shutdown.active());
+    QSignalSpy requested(&shutdown, &app::ShutdownSignals::requested);
+    std::raise(signal);
+    std::raise(signal);
+    QVERIFY(requested.wait(2000));
+    QTest::qWait(20);
+    QCOMPARE(requested.count(), 1);
+}
+
+void StartupTest::shutdownSignalsIgnoredThenRestored()
+{
+    struct sigaction before
+    {
+    };
+    sigaction(SIGTERM, nullptr, &before);
+    {
+        app::ShutdownSignals shutdown;
+        QSignalSpy requested(&shutdown, &app::ShutdownSignals::requested);
+        shutdown.setIgnoring(true);
+        std::raise(SIGTERM);
+        QTest::qWait(50);
+        QCOMPARE(requested.count(), 0);
+    }
+    struct sigaction after
+    {
+    };
+    sigaction(SIGTERM, nullptr, &after);
+    QVERIFY(after.sa_handler == before.sa_handler);
+}
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"

@@ -1,0 +1,20 @@
+// The program as it ships, with one difference for the end-to-end tests: the joystick is a
+// virtual head tracker driven by lines on standard input (see DeviceScript.h), and devices
+// on the machine stay invisible.
+#include "app/Run.h"
+#include "platform/Services.h"
+#include "tests/app/DeviceScript.h"
+
+#include <QApplication>
+#include <unistd.h>
+
+int main(int argc, char* argv[])
+{
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication application(qtArgc, argv);
+    vistrel::platform::Services services = vistrel::platform::createServices();
+    services.joystick =
+        vistrel::platform::createJoystick(vistrel::platform::JoystickSources::VirtualOnly);
+    vistrel::testapp::DeviceScript script(STDIN_FILENO);
+    return vistrel::app::run(std::move(services));
+}
