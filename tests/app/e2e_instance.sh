@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# One copy at a time: of two quick starts one runs and the other says so and ends; a start
+# after a crash runs normally. Z control switched on with the mouse sends F11 to the focused
+# window while the head leans in, and nothing while it is off or the mode is "Off".
+# Usage (under scripts/xrun): e2e_instance.sh PATH-TO-vistrel-e2e
+set -euo pipefail
+E2E_PROGRAM=$1
+. "$(dirname "$0")/e2e_lib.sh"
+
+# --- Two quick starts.
+x_spawn "$E2E_BIN" </dev/null
+first=$X_PID
+x_spawn "$E2E_BIN" </dev/null
+second=$X_PID
+x_wait_window "Vistrel information"
+box=$X_WIN
+x_screenshot instance-second-start >/dev/null
+loser=$(xdotool getwindowpid "$box")
+case $loser in
+"$first") E2E_PID=$second ;;
+"$second") E2E_PID=$first ;;
+*) x_fail "the information box belongs to neither start (pid $loser)" ;;
+esac
+xdotool windowactivate "$box" 2>/dev/null || true
+x_wait_active "$box"
+xdotool key Return
+x_wait_exit "$loser"
+[ "$X_STATUS" -eq 0 ] || x_fail "the second copy ended with status $X_STATUS"
+kill -0 "$E2E_PID" 2>/dev/null || x_fail "the first copy did not keep running"
+e2e_wait_tray
+e2e_wait_no_window
+[ ! -e "$E2E_INI" ] || x_fail "a settings file appeared before any Exit"
+
+# --- A start after the running copy was killed: normal, no box.
+kill -KILL "$E2E_PID"
+wait "$E2E_PID" 2>/dev/null || true
+# Mode "3" with Zmax within reach of the device, so a full lean gives exactly six steps.
+printf '[TfmTurning]\nsbZmax_Value=50000\nrgZtype_ItemIndex=0\n' >"$E2E_INI"
+e2e_start
+[ -z "$(xdotool search --name '^Vistrel information$' 2>/dev/null)" ] ||
+    x_fail "the start after a crash was taken for a second copy"
+
+# --- Z control. The head rests inside the output range: nothing to send.
+e2e_device plug
+e2e_device axes 32767 32767 45535
+e2e_tray_click
+x_wait_window "$E2E_MAIN"
+sb_move() { e2e_click_in "$E2E_MAIN" 286 311; }
+x_start_xev
+xdotool key F1 # xev's log proves it has the focus before anything is counted
+x_wait_key_count F1 1
+
+# Switch off: leaning in sends nothing.
+e2e_device axes 32767 32767 0
+sleep 0.3
+[ "$(x_key_count F11)" -eq 0 ] || x_fail "F11 arrived while Z control was off"
+
+# Switch on, back to rest, focus back to xev, then lean in: six F11 at xev.
+e2e_device axes 32767 32767 45535
+sb_move
+x_screenshot instance-indicators-z-on >/dev/null
+xdotool windowactivate "$X_XEV_WIN" 2>/dev/null || true
+x_wait_active "$X_XEV_WIN"
+sleep 0.2
+[ "$(x_key_count F11)$(x_key_count F12)" = 00 ] || x_fail "keys sent while the head rested in range"
+e2e_device axes 32767 32767 0
+x_wait_key_count F11 6
+sleep 0.2
+x_wait_key_count F11 6
+
+# Switch off again, lean back: no F12.
+sb_move
+xdotool windowactivate "$X_XEV_WIN" 2>/dev/null || true
+x_wait_active "$X_XEV_WIN"
+e2e_device axes 32767 32767 65535
+sleep 0.3
+[ "$(x_key_count F12)" -eq 0 ] || x_fail "F12 arrived while Z control was off"
+
+# Mode "Off" in the Tweak window, switch on: still nothing.
+e2e_menu Tweak
+e2e_click_in "$E2E_TWEAK" 300 302
+x_screenshot instance-tweak-mode-off >/dev/null
+sb_move
+xdotool windowactivate "$X_XEV_WIN" 2>/dev/null || true
+x_wait_active "$X_XEV_WIN"
+sleep 0.3
+[ "$(x_key_count F12)" -eq 0 ] || x_fail "F12 arrived in mode Off"
+[ "$(x_key_count F11)" -eq 6 ] || x_fail "F11 arrived in mode Off"
+
+e2e_exit

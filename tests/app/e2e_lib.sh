@@ -1,0 +1,157 @@
+# Helpers for the end-to-end tests of the program under scripts/xrun. Source it from a bash
+# test script after setting E2E_PROGRAM (the built test variant):
+#   E2E_PROGRAM=$1; . "$(dirname "$0")/e2e_lib.sh"
+#
+# The program is copied into a directory of its own, so its settings file (kept beside the
+# executable) starts absent and is private to the test: E2E_BIN and E2E_INI. Its virtual head
+# tracker is driven with e2e_device (see DeviceScript.h). Waits are bounded as in lib.sh.
+
+. "$(dirname "${BASH_SOURCE[0]}")/../x11/lib.sh"
+
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/vistrel-e2e.XXXXXX")
+E2E_BIN=$E2E_DIR/bin/vistrel
+E2E_INI=$E2E_DIR/bin/Vistrel.ini
+E2E_PID=
+E2E_TRAY=
+mkdir -p "$E2E_DIR/bin"
+cp "$E2E_PROGRAM" "$E2E_BIN" || { echo "FAIL: cannot copy $E2E_PROGRAM" >&2; exit 1; }
+trap 'x_cleanup; exec 7>&- 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
+
+readonly E2E_MAIN="Indicators : Vistrel v5.4"
+readonly E2E_TWEAK="Tweak : Vistrel v5.4"
+readonly E2E_RECEIVER="F11 F12 receiver"
+readonly E2E_ABOUT="About: Vistrel v5.4"
+# Tray menu items, in menu order.
+readonly E2E_MENU=(Indicators Tweak "F11 F12 receiver" About Exit)
+
+# e2e_start [PROGRAM]: starts the program (default E2E_BIN) with its device script on fd 7
+# and waits until it lives in the tray with no window shown; E2E_PID is its PID.
+e2e_start() {
+    local fifo=$E2E_DIR/device.$RANDOM
+    mkfifo "$fifo"
+    exec 7<>"$fifo"
+    # A background command's stdin would be /dev/null: the FIFO is opened in the child, which
+    # then becomes the program (same PID). fd 7 stays with this script only.
+    x_spawn sh -c 'exec "$0" <"$1"' "${1:-$E2E_BIN}" "$fifo" 7>&-
+    E2E_PID=$X_PID
+    e2e_wait_tray
+    e2e_wait_no_window
+}
+
+# e2e_device LINE: one line of the device script ("plug", "unplug", "axes X Y Z").
+e2e_device() { echo "$*" >&7; }
+
+# e2e_visible_windows: titles of the program's mapped windows, one a line.
+e2e_visible_windows() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+        xdotool getwindowname "$w" 2>/dev/null
+    done | grep -v -x -e vistrel -e '' || true
+}
+
+# e2e_wait_no_window: the program shows no window of its own (the tray icon aside).
+e2e_wait_no_window() {
+    local deadline=$(_x_deadline $X_TIMEOUT)
+    while [ -n "$(e2e_visible_windows)" ]; do
+        _x_in_time "$deadline" || x_fail "windows still shown: $(e2e_visible_windows | tr '\n' ',')"
+        sleep 0.05
+    done
+}
+
+# e2e_wait_tray: waits for the program's icon to be embedded in the tray; E2E_TRAY is its
+# window.
+e2e_wait_tray() {
+    local deadline=$(_x_deadline $X_TIMEOUT) w
+    E2E_TRAY=
+    while :; do
+        for w in $(xdotool search --pid "$E2E_PID" 2>/dev/null); do
+            # Embedded: a child of the tray's embedder window rather than of the root.
+            if xwininfo -id "$w" -children 2>/dev/null | grep -q 'Parent window id: .*"YXTrayEmbedder"'; then
+                E2E_TRAY=$w
+                return 0
+            fi
+        done
+        kill -0 "$E2E_PID" 2>/dev/null || x_fail "the program ended before its icon was in the tray"
+        _x_in_time "$deadline" || x_fail "no tray icon after $X_TIMEOUT s"
+        sleep 0.05
+    done
+}
+
+# e2e_tray_click [BUTTON]: clicks the middle of the tray icon (button 1 unless given).
+e2e_tray_click() {
+    eval "$(xdotool getwindowgeometry --shell "$E2E_TRAY")"
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click "${1:-1}"
+}
+
+# e2e_menu ITEM: chooses ITEM of the tray menu (right click, then the keyboard).
+e2e_menu() {
+    local i
+    for i in "${!E2E_MENU[@]}"; do
+        [ "${E2E_MENU[i]}" = "$1" ] && break
+    done
+    [ "${E2E_MENU[i]}" = "$1" ] || x_fail "no menu item $1"
+    e2e_tray_click 3
+    e2e_wait_menu
+    xdotool key --repeat $((i + 1)) Down
+    xdotool key Return
+}
+
+# e2e_menu_window: the open tray menu's window, if any: an untitled window of the program
+# (it bears the program's name) that is neither the tray icon nor a tiny helper window.
+e2e_menu_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+        [ "$w" != "$E2E_TRAY" ] && [ "$(xdotool getwindowname "$w" 2>/dev/null)" = vistrel ] || continue
+        eval "$(xdotool getwindowgeometry --shell "$w")"
+        [ "$HEIGHT" -gt 50 ] && { echo "$w"; return 0; }
+    done
+    return 0
+}
+
+# e2e_wait_menu: waits for the tray menu to open.
+e2e_wait_menu() {
+    local deadline=$(_x_deadline $X_TIMEOUT)
+    until [ -n "$(e2e_menu_window)" ]; do
+        _x_in_time "$deadline" || x_fail "the tray menu did not open"
+        sleep 0.05
+    done
+}
+
+# e2e_wait_hidden TITLE: waits until the program has no visible window of that title.
+e2e_wait_hidden() {
+    local deadline=$(_x_deadline $X_TIMEOUT)
+    while e2e_visible_windows | grep -q -x -F "$1"; do
+        _x_in_time "$deadline" || x_fail "window \"$1\" still shown"
+        sleep 0.05
+    done
+}
+
+# e2e_click_in TITLE X Y: clicks at X,Y inside the program's window of that title.
+e2e_click_in() {
+    x_wait_window "$1"
+    xdotool mousemove --sync --window "$X_WIN" "$2" "$3" click 1
+}
+
+# e2e_frame TITLE: "left top" of the window's outer frame on the screen.
+e2e_frame() {
+    x_wait_window "$1"
+    local frame=$X_WIN parent
+    # Climb to the child of the root: the window manager's frame.
+    while parent=$(xwininfo -id "$frame" -children 2>/dev/null |
+        sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+        [ -n "$parent" ] && ! xwininfo -id "$parent" -children | grep -q '(the root window)'; do
+        frame=$parent
+    done
+    xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+        END {print x, y}'
+}
+
+# e2e_exit: Exit from the tray menu; the program must end with status 0.
+e2e_exit() {
+    e2e_menu Exit
+    x_wait_exit "$E2E_PID"
+    [ "$X_STATUS" -eq 0 ] || x_fail "the program ended with status $X_STATUS"
+}
+
+# e2e_keep_ini NAME: keeps the settings file in the artefacts as NAME.
+e2e_keep_ini() { cp "$E2E_INI" "$VISTREL_ARTIFACTS/$1" 2>/dev/null || true; }
