@@ -51,8 +51,11 @@ void FrameStrip::setFrame(int frame)
     if (frame >= m_frameCount) {
         return;
     }
-    m_frame = frame < 0 ? -1 : frame;
-    update();
+    const int shown = frame < 0 ? -1 : frame;
+    if (shown != m_frame) {
+        m_frame = shown;
+        update();
+    }
 }
 
 QImage FrameStrip::frameImage() const

@@ -28,9 +28,13 @@ void Gauge::setProgress(int value)
 
 void Gauge::limitProgress()
 {
+    const int filledBefore = m_painted;
     // Not std::clamp: the bounds may be crossed for a moment while they are set one by one.
     m_progress = std::max(m_min, std::min(m_progress, m_max));
-    update();
+    // The poller sets the progress every millisecond; repaint only when the bar moves.
+    if (filledHeight() != filledBefore) {
+        update();
+    }
 }
 
 double Gauge::filledFraction() const
@@ -64,6 +68,7 @@ void Gauge::paintEvent(QPaintEvent* /*event*/)
     QPainter p(this);
     p.fillRect(rect(), m_background);
     const int filled = filledHeight();
+    m_painted = filled;
     p.fillRect(QRect(0, height() - filled, width(), filled), m_bar);
 }
 

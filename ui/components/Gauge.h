@@ -40,6 +40,7 @@ private:
     int m_min = 0;
     int m_max = 100;
     int m_progress = 0;
+    int m_painted = -1; // filled rows at the last paint
     QColor m_background = Qt::white;
     QColor m_bar = Qt::black;
 };

@@ -22,8 +22,11 @@ void Shape::setPen(const QPen& pen)
 
 void Shape::setPenColor(const QColor& color)
 {
-    m_pen.setColor(color);
-    update();
+    // Set on every poll; repaint only on a real change.
+    if (m_pen.color() != color) {
+        m_pen.setColor(color);
+        update();
+    }
 }
 
 void Shape::paintEvent(QPaintEvent* /*event*/)
