@@ -95,6 +95,17 @@ bool validValue(std::string_view v)
     return !hasAny(v, "\r\n");
 }
 
+// What ends the line before pos so that lines added there start on their own: nothing after
+// "\n"; after a last line that ends in a lone "\r", only "\n", or the "\r" would become part
+// of that line's value.
+std::string_view breakBefore(std::string_view text, std::size_t pos, std::string_view nl)
+{
+    if (pos == 0 || text[pos - 1] == '\n') {
+        return {};
+    }
+    return text[pos - 1] == '\r' ? "\n" : nl;
+}
+
 } // namespace
 
 IniText::IniText(std::string text) : text_(std::move(text)) {}
@@ -191,10 +202,7 @@ bool IniText::set(std::string_view section, std::string_view key, std::string_vi
     const std::string nl(eol());
     const auto header = findSection(section);
     if (!header) {
-        std::string added;
-        if (!text_.empty() && text_.back() != '\n') {
-            added += nl;
-        }
+        std::string added(breakBefore(text_, text_.size(), nl));
         added.append("[").append(section).append("]").append(nl);
         added.append(key).append("=").append(value).append(nl);
         text_ += added;
@@ -210,10 +218,7 @@ bool IniText::set(std::string_view section, std::string_view key, std::string_vi
         return true;
     }
     const std::size_t at = endOfSection(*header);
-    std::string added;
-    if (at > 0 && text_[at - 1] != '\n') {
-        added += nl;
-    }
+    std::string added(breakBefore(text_, at, nl));
     added.append(key).append("=").append(value).append(nl);
     text_.insert(at, added);
     return true;

@@ -81,6 +81,11 @@ TEST(IniTextTest, WritesChangeOnlyTheirLineOrAddLines)
          "[A]\r\na=1\r\nb=2\r\n"},
         {"overwrite in a CRLF file", "[A]\r\na=1\r\nb=2\r\n", "A", "a", "5",
          "[A]\r\na=5\r\nb=2\r\n"},
+        // A lone "\r" at the end completes its line; doubled, it would join a's value.
+        {"new key after a last line cut after its \"\\r\"", "[A]\r\na=1\r", "A", "b", "2",
+         "[A]\r\na=1\r\nb=2\r\n"},
+        {"new section after a last line cut after its \"\\r\"", "[A]\r\na=1\r", "B", "b", "2",
+         "[A]\r\na=1\r\n[B]\r\nb=2\r\n"},
         {"comments and unknown lines kept", "; top\n[A]\n; note\njunk\na=1\n", "A", "a", "2",
          "; top\n[A]\n; note\njunk\na=2\n"},
         {"value written without surrounding blanks", "", "S", " k ", "  v w\t", "[S]\nk=v w\n"},
