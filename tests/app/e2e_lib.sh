@@ -83,16 +83,20 @@ e2e_tray_click() {
     xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click "${1:-1}"
 }
 
-# e2e_menu ITEM: chooses ITEM of the tray menu (right click, then the keyboard).
+# e2e_menu ITEM: chooses ITEM of the tray menu: a right click opens it, the mouse rests on
+# the first item (the menu remembers its last item otherwise), the keyboard does the rest.
 e2e_menu() {
-    local i
+    local i menu
     for i in "${!E2E_MENU[@]}"; do
         [ "${E2E_MENU[i]}" = "$1" ] && break
     done
     [ "${E2E_MENU[i]}" = "$1" ] || x_fail "no menu item $1"
     e2e_tray_click 3
     e2e_wait_menu
-    xdotool key --repeat $((i + 1)) Down
+    menu=$(e2e_menu_window)
+    eval "$(xdotool getwindowgeometry --shell "$menu")"
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 12))
+    [ "$i" -eq 0 ] || xdotool key --repeat "$i" Down
     xdotool key Return
 }
 
@@ -126,24 +130,45 @@ e2e_wait_hidden() {
     done
 }
 
+# e2e_wait_still TITLE: waits until the window has stopped moving (the window manager may
+# still be placing it after it was shown).
+e2e_wait_still() {
+    local deadline=$(_x_deadline $X_TIMEOUT) last= now
+    while now=$(e2e_frame "$1") && [ "$now" != "$last" ]; do
+        last=$now
+        _x_in_time "$deadline" || x_fail "window \"$1\" keeps moving"
+        sleep 0.1
+    done
+}
+
 # e2e_click_in TITLE X Y: clicks at X,Y inside the program's window of that title.
 e2e_click_in() {
+    e2e_wait_still "$1"
     x_wait_window "$1"
     xdotool mousemove --sync --window "$X_WIN" "$2" "$3" click 1
 }
 
-# e2e_frame TITLE: "left top" of the window's outer frame on the screen.
+# e2e_frame TITLE: "left top width height" of the window's outer frame on the screen.
 e2e_frame() {
     x_wait_window "$1"
-    local frame=$X_WIN parent
+    local frame=$X_WIN parent root
+    root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
     # Climb to the child of the root: the window manager's frame.
     while parent=$(xwininfo -id "$frame" -children 2>/dev/null |
         sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
-        [ -n "$parent" ] && ! xwininfo -id "$parent" -children | grep -q '(the root window)'; do
+        [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ]; do
         frame=$parent
     done
     xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        END {print x, y}'
+        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+
+# e2e_close_box TITLE: clicks the close box in the window's title bar (top right of its frame).
+e2e_close_box() {
+    local x y w h
+    e2e_wait_still "$1"
+    read -r x y w h < <(e2e_frame "$1")
+    xdotool mousemove --sync $((x + w - 16)) $((y + 14)) click 1
 }
 
 # e2e_exit: Exit from the tray menu; the program must end with status 0.
