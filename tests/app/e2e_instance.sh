@@ -31,12 +31,18 @@ e2e_wait_tray
 e2e_wait_no_window
 [ ! -e "$E2E_INI" ] || x_fail "a settings file appeared before any Exit"
 
-# --- A start after the running copy was killed: normal, no box.
+# --- A start after the running copy was killed: normal, no box. It goes through a symlink
+# given as a relative path from another directory, and still finds its settings beside the
+# real executable: mode "3" with Zmax within reach of the device, so that a full lean gives
+# exactly six steps (the defaults would give fewer).
 kill -KILL "$E2E_PID"
 wait "$E2E_PID" 2>/dev/null || true
-# Mode "3" with Zmax within reach of the device, so a full lean gives exactly six steps.
 printf '[TfmTurning]\nsbZmax_Value=50000\nrgZtype_ItemIndex=0\n' >"$E2E_INI"
-e2e_start
+mkdir "$E2E_DIR/link" "$E2E_DIR/elsewhere"
+ln -s ../bin/vistrel "$E2E_DIR/link/vistrel"
+cd "$E2E_DIR/elsewhere"
+e2e_start ../link/vistrel
+cd - >/dev/null
 [ -z "$(xdotool search --name '^Vistrel information$' 2>/dev/null)" ] ||
     x_fail "the start after a crash was taken for a second copy"
 
@@ -88,3 +94,6 @@ sleep 0.3
 [ "$(x_key_count F11)" -eq 6 ] || x_fail "F11 arrived in mode Off"
 
 e2e_exit
+[ -z "$(ls "$E2E_DIR/link" "$E2E_DIR/elsewhere" | grep -i '\.ini$')" ] ||
+    x_fail "a settings file was written beside the symlink or in the current directory"
+grep -q '^rgZtype_ItemIndex=2$' "$E2E_INI" || x_fail "the mode Off was not written beside the executable"
