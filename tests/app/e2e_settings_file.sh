@@ -2,7 +2,7 @@
 # The settings file with the real program: windows shown and moved through the tray and a
 # changed value are written at Exit, section by section and key by key in the expected order,
 # with the windows' real positions; the next start brings the windows back where they were
-# and the value is in force. A read-only file: every shown window reports its failed write,
+# and the value is in force; SIGTERM ends it as Exit does. A read-only file: every shown window reports its failed write,
 # the Indicators window twice, and the program still ends, leaving the file as it was.
 # Usage (under scripts/xrun): e2e_settings_file.sh PATH-TO-vistrel-e2e
 set -euo pipefail
@@ -74,7 +74,7 @@ for check in "TfmMain NormPos $(norm_pos "${main_frame[@]}")" \
 done
 
 # --- Second run: the windows come back where they were; mode "3" is in force (a full lean
-# goes all the way to six F11, where mode "13" would stop short).
+# goes all the way to six F11, where mode "13" would stop short). It ends by SIGTERM.
 e2e_start
 e2e_tray_click
 e2e_wait_still "$E2E_MAIN"
@@ -94,7 +94,12 @@ xdotool key F7
 e2e_device axes 32767 32767 0
 x_wait_key_count F11 6
 xdotool key F7
-e2e_exit
+# A logout (SIGTERM) ends the program as Exit does: the box unticked now is kept.
+e2e_click_in "$E2E_MAIN" 140 312 # Invert X
+kill -TERM "$E2E_PID"
+x_wait_exit "$E2E_PID"
+[ "$X_STATUS" -eq 0 ] || x_fail "SIGTERM: the program ended with status $X_STATUS"
+[ "$(value_of TfmMain cbInvertX_Checked)" = False ] || x_fail "SIGTERM: Invert X was not written"
 
 # --- Read-only file: four boxes (Indicators at Exit and again at destruction, receiver,
 # Tweak), each dismissed; the program ends with 0 and the file is untouched.
