@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 using vistrel::ui::TfmAbout;
 namespace about = vistrel::ui::about;
@@ -59,21 +60,25 @@ void AboutUTest::linksOpenWhatTheirHintsShow()
     RecordingLinks links;
     TfmAbout window(links);
     window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.WindowHidden = false;
     auto* link = window.findChild<QLabel*>(label);
     QVERIFY(link);
     QCOMPARE(link->toolTip(), hint);
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
 
-    QTest::mouseClick(link, Qt::LeftButton);
+    // Through the window, as the platform delivers the mouse.
+    QWindow* handle = window.windowHandle();
+    const QPoint onLink = link->mapTo(&window, link->rect().center());
+    QTest::mouseClick(handle, Qt::LeftButton, {}, onLink);
     QCOMPARE(links.log, opened + ';');
     // Whatever the desktop made of it, the window stays as it was.
     QVERIFY(window.isVisible());
     QVERIFY(!window.WindowHidden);
 
     // A press that is released off the link is no click.
-    QTest::mousePress(link, Qt::LeftButton);
-    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(-5, -5));
+    QTest::mousePress(handle, Qt::LeftButton, {}, onLink);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(4, 4));
     QCOMPARE(links.log, opened + ';');
 }
 
