@@ -2,8 +2,9 @@
 # The settings file with the real program: windows shown and moved through the tray and a
 # changed value are written at Exit, section by section and key by key in the expected order,
 # with the windows' real positions; the next start brings the windows back where they were
-# and the value is in force; SIGTERM ends it as Exit does. A read-only file: every shown window reports its failed write,
-# the Indicators window twice, and the program still ends, leaving the file as it was.
+# and the value is in force; SIGTERM ends the program as Exit does. A read-only file: every
+# shown window reports its failed write, the Indicators window twice, and the program still
+# ends, leaving the file as it was.
 # Usage (under scripts/xrun): e2e_settings_file.sh PATH-TO-vistrel-e2e
 set -euo pipefail
 E2E_PROGRAM=$1
