@@ -7,10 +7,13 @@ namespace vistrel::ui {
 
 void setStayOnTop(QWidget& window, bool onTop)
 {
+    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {
+        return;
+    }
     Qt::WindowFlags flags = window.windowFlags();
     flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
     // QWidget::setWindowFlags would re-create the native window and hide it; the flags go
-    // straight to the existing native window instead.
+    // straight to the existing native window instead, or wait for its creation.
     window.overrideWindowFlags(flags);
     if (QWindow* handle = window.windowHandle()) {
         handle->setFlags(flags);
@@ -20,7 +23,11 @@ void setStayOnTop(QWidget& window, bool onTop)
 void toggleWindow(QWidget& window, bool& hidden, const std::function<void()>& place)
 {
     const bool wasHidden = hidden;
-    setStayOnTop(window, true);
+    // Raising and activating bring the window in front of other programs' windows here.
+    // Making it stay on top for the moment, as well, would change its flags each time, and
+    // after such a change the window manager puts the window back one frame border further
+    // down and right at every show; so the flags change at most once, before the first show.
+    setStayOnTop(window, false);
     if (wasHidden) {
         window.show();
         window.raise();
@@ -32,7 +39,6 @@ void toggleWindow(QWidget& window, bool& hidden, const std::function<void()>& pl
         place();
     }
     hidden = !wasHidden;
-    setStayOnTop(window, false);
 }
 
 } // namespace vistrel::ui
