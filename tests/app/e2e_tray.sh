@@ -20,22 +20,28 @@ click_pause
 e2e_tray_click
 e2e_wait_hidden "$E2E_MAIN"
 
-# --- The menu shows each window; its close box hides it; the menu shows it again and hides
-# it: the close left the window counted as hidden.
+# --- The menu shows each window; its close box hides it; the menu shows it again, in the same
+# place, and hides it: the close left the window counted as hidden.
 shot=(tray-indicators-menu tray-tweak tray-receiver tray-about)
 titles=("$E2E_MAIN" "$E2E_TWEAK" "$E2E_RECEIVER" "$E2E_ABOUT")
 for i in 0 1 2 3; do
     item=${E2E_MENU[i]} title=${titles[i]}
     e2e_menu "$item"
     x_wait_window "$title"
+    e2e_wait_still "$title"
+    first=$(e2e_frame "$title")
     x_screenshot "${shot[i]}" >/dev/null
     e2e_close_box "$title"
     e2e_wait_hidden "$title"
     [ -n "$(xdotool search --pid "$E2E_PID" 2>/dev/null)" ] || x_fail "the close box of $title ended the program"
     e2e_menu "$item"
     x_wait_window "$title"
-    if [ "$item" = About ]; then
-        read -r x y w h < <(e2e_frame "$title")
+    e2e_wait_still "$title"
+    again=$(e2e_frame "$title")
+    if [ "$item" != About ]; then
+        [ "$again" = "$first" ] || x_fail "$title came back at $again, was at $first"
+    else
+        read -r x y w h <<<"$again"
         [ "$x $y" = "$((1024 / 2 - w / 2)) $((768 / 2 - h / 2))" ] ||
             x_fail "About at $x,$y (size ${w}x$h) is not centred"
     fi
