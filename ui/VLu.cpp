@@ -8,6 +8,7 @@
 #include "ui/AboutU.h"
 #include "ui/CloseQuery.h"
 #include "ui/RXkeysU.h"
+#include "ui/RepaintPacer.h"
 #include "ui/SignZu.h"
 #include "ui/TrackImage.h"
 #include "ui/TrayIcon.h"
@@ -115,6 +116,8 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
     setWindowTitle(QStringLiteral("Indicators : Vistrel v5.4"));
     setFont(windowFont());
     setFixedSize(345, 369);
+    // The poller changes the indicators every millisecond; a screen shows only one frame of them.
+    new RepaintPacer(this);
     createInBox();
     createXYBox();
     createOutBox();
