@@ -120,6 +120,8 @@ private slots:
     void startReadsTheTweakSectionOnly();
     void exitWritesShownWindowsInReverseOrder_data();
     void exitWritesShownWindowsInReverseOrder();
+    void exitReadsTheIndicatorsBackWhenHidden_data();
+    void exitReadsTheIndicatorsBackWhenHidden();
     void readOnlyFileReportsEveryWindowAndStillEnds();
 
 private:
@@ -196,6 +198,35 @@ void ProgramTest::exitWritesShownWindowsInReverseOrder()
     QCOMPARE(keyIn(file_, "TfmMain", "Visible"), "0");
     QCOMPARE(keyIn(file_, "TfmTurning", "Visible"), "1");
     QCOMPARE(keyIn(file_, "TfmTurning", "HotKey_HotKey"), "118");
+}
+
+// Exit shows a hidden Indicators window, which reads its section again before writing it: a
+// change made before it was hidden is not kept. Exit while it is shown writes what it shows.
+void ProgramTest::exitReadsTheIndicatorsBackWhenHidden_data()
+{
+    QTest::addColumn<bool>("hiddenAtExit");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("hidden at Exit") << true << "True";
+    QTest::newRow("shown at Exit") << false << "False";
+}
+
+void ProgramTest::exitReadsTheIndicatorsBackWhenHidden()
+{
+    QFETCH(bool, hiddenAtExit);
+    QFETCH(QString, stored);
+    writeFile(file_, "[TfmMain]\ncbInvertX_Checked=True\n");
+    {
+        app::Program program(fakes_.services, file_);
+        program.fmMain().IndicatorsClick();
+        QVERIFY(program.fmMain().cbInvertX()->isChecked());
+        program.fmMain().cbInvertX()->setChecked(false);
+        if (hiddenAtExit) {
+            program.fmMain().IndicatorsClick();
+            QVERIFY(program.fmMain().isHidden());
+        }
+        exitThroughTheLoop(program);
+    }
+    QCOMPARE(keyIn(file_, "TfmMain", "cbInvertX_Checked"), stored);
 }
 
 // Every shown window is reported, the Indicators window twice (at Exit and again at
