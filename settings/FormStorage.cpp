@@ -237,7 +237,9 @@ void FormStorage::readPosition(const IniFile& ini) const
     // then is where its frame will go.
     const QRect frame = window_.frameGeometry();
     const QPoint current = everShown_ ? frame.topLeft() : window_.geometry().topLeft();
-    const auto words = splitWords(norm.value_or(""));
+    // The words view this string: it must outlive them.
+    const std::string normText = norm.value_or("");
+    const auto words = splitWords(normText);
     const int left = wordOr(words, 0, current.x());
     const int top = wordOr(words, 1, current.y());
     // Fixed-size windows: the stored left and top with the current size, never the stored size.
