@@ -50,15 +50,15 @@ Label* addLabel(QWidget* parent, const char* name, const QString& text, const QR
 
 SpinEdit* createSpinEdit(QWidget* parent, TweakField field, const QRect& geometry)
 {
-    const core::SpinField& spec = core::spinField(field);
+    const core::SpinField& range = core::spinField(field);
     auto* edit = new SpinEdit(parent);
-    edit->setObjectName(QLatin1String(spec.name.data(), static_cast<qsizetype>(spec.name.size())));
+    edit->setObjectName(QLatin1String(range.name.data(), static_cast<qsizetype>(range.name.size())));
     edit->setGeometry(geometry);
     edit->setFont(windowFont());
-    edit->setRange(spec.min, spec.max);
-    edit->setStep(spec.step);
-    edit->setMaxLength(spec.typedLength);
-    edit->setValue(spec.defaultValue);
+    edit->setRange(range.min, range.max);
+    edit->setStep(range.step);
+    edit->setMaxLength(range.typedLength);
+    edit->setValue(range.defaultValue);
     return edit;
 }
 

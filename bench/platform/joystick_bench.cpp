@@ -11,18 +11,18 @@ namespace {
 
 using vistrel::platform::JoyInfo;
 using vistrel::platform::sdl::VirtualJoystick;
-using vistrel::platform::sdl::VirtualJoystickSpec;
+using vistrel::platform::sdl::VirtualJoystickSetup;
 
 void BM_Poll(benchmark::State& state)
 {
     auto joystick = vistrel::platform::createJoystick();
     std::vector<std::unique_ptr<VirtualJoystick>> devices;
     for (int i = 0; i < state.range(0); ++i) {
-        VirtualJoystickSpec spec;
-        spec.vendor = 0x0965;
-        spec.product = static_cast<std::uint16_t>(i + 1);
-        spec.buttons = 8;
-        devices.push_back(std::make_unique<VirtualJoystick>(spec));
+        VirtualJoystickSetup setup;
+        setup.vendor = 0x0965;
+        setup.product = static_cast<std::uint16_t>(i + 1);
+        setup.buttons = 8;
+        devices.push_back(std::make_unique<VirtualJoystick>(setup));
     }
     JoyInfo info;
     joystick->readPosition(0, info); // devices take their IDs
@@ -37,7 +37,7 @@ BENCHMARK(BM_Poll)->ArgName("devices")->Arg(0)->Arg(1)->Arg(16);
 void BM_Caps(benchmark::State& state)
 {
     auto joystick = vistrel::platform::createJoystick();
-    VirtualJoystick device(VirtualJoystickSpec{});
+    VirtualJoystick device(VirtualJoystickSetup{});
     vistrel::platform::JoyCaps caps;
     for (auto _ : state) {
         joystick->readCaps(0, caps);

@@ -31,7 +31,7 @@ int deviceIndexOf(SDL_JoystickID instance)
 
 } // namespace
 
-VirtualJoystick::VirtualJoystick(VirtualJoystickSpec spec) : spec_(std::move(spec))
+VirtualJoystick::VirtualJoystick(VirtualJoystickSetup setup) : setup_(std::move(setup))
 {
     if (!subsystem_.ok()) {
         return;
@@ -39,11 +39,11 @@ VirtualJoystick::VirtualJoystick(VirtualJoystickSpec spec) : spec_(std::move(spe
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-    desc.naxes = static_cast<Uint16>(spec_.axes);
-    desc.nbuttons = static_cast<Uint16>(spec_.buttons);
-    desc.vendor_id = spec_.vendor;
-    desc.product_id = spec_.product;
-    desc.name = spec_.name.c_str();
+    desc.naxes = static_cast<Uint16>(setup_.axes);
+    desc.nbuttons = static_cast<Uint16>(setup_.buttons);
+    desc.vendor_id = setup_.vendor;
+    desc.product_id = setup_.product;
+    desc.name = setup_.name.c_str();
     desc.userdata = this;
     desc.Update = updateCallback;
 
@@ -69,8 +69,8 @@ VirtualJoystick::~VirtualJoystick()
 
 void VirtualJoystick::runUpdateHook()
 {
-    if (device_ && spec_.onUpdate) {
-        spec_.onUpdate(*this);
+    if (device_ && setup_.onUpdate) {
+        setup_.onUpdate(*this);
     }
 }
 

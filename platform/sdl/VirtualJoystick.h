@@ -11,7 +11,7 @@ namespace vistrel::platform::sdl {
 
 class VirtualJoystick;
 
-struct VirtualJoystickSpec
+struct VirtualJoystickSetup
 {
     // SDL keeps these only as a pair: with either one zero, both read back as zero.
     std::uint16_t vendor = 0;
@@ -29,7 +29,7 @@ struct VirtualJoystickSpec
 class VirtualJoystick
 {
 public:
-    explicit VirtualJoystick(VirtualJoystickSpec spec);
+    explicit VirtualJoystick(VirtualJoystickSetup setup);
     ~VirtualJoystick();
     VirtualJoystick(const VirtualJoystick&) = delete;
     VirtualJoystick& operator=(const VirtualJoystick&) = delete;
@@ -45,7 +45,7 @@ public:
 private:
     struct Device;
     JoystickSubsystem subsystem_;
-    VirtualJoystickSpec spec_;
+    VirtualJoystickSetup setup_;
     std::unique_ptr<Device> device_;
 };
 

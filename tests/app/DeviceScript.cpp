@@ -82,11 +82,11 @@ void DeviceScript::apply(const DeviceCommand& command)
     switch (command.kind) {
     case DeviceCommand::Kind::Plug:
         if (!device_) {
-            platform::sdl::VirtualJoystickSpec spec;
-            spec.vendor = core::kVistrelMid;
-            spec.product = 0x0504;
-            spec.name = "Vistrel test device";
-            device_ = std::make_unique<platform::sdl::VirtualJoystick>(spec);
+            platform::sdl::VirtualJoystickSetup setup;
+            setup.vendor = core::kVistrelMid;
+            setup.product = 0x0504;
+            setup.name = "Vistrel test device";
+            device_ = std::make_unique<platform::sdl::VirtualJoystick>(setup);
         }
         break;
     case DeviceCommand::Kind::Unplug:

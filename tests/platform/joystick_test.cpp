@@ -14,12 +14,12 @@ namespace vistrel::platform {
 namespace {
 
 using sdl::VirtualJoystick;
-using sdl::VirtualJoystickSpec;
+using sdl::VirtualJoystickSetup;
 
-VirtualJoystickSpec spec(std::uint16_t vendor, std::uint16_t product, std::string name = "stick",
+VirtualJoystickSetup setup(std::uint16_t vendor, std::uint16_t product, std::string name = "stick",
                          int axes = 3, int buttons = 0)
 {
-    VirtualJoystickSpec s;
+    VirtualJoystickSetup s;
     s.vendor = vendor;
     s.product = product;
     s.name = std::move(name);
@@ -66,7 +66,7 @@ TEST_F(SdlJoystickTest, AxesAreShiftedIntoTheUnsignedRange)
         std::uint32_t record;
     };
     const Case cases[] = {{-32768, 0}, {-1, 32767}, {0, 32768}, {32767, 65535}};
-    VirtualJoystick device(spec(0x0965, 0x0054));
+    VirtualJoystick device(setup(0x0965, 0x0054));
     for (const Case& c : cases) {
         device.setAxis(0, c.sdl);
         device.setAxis(1, c.sdl);
@@ -80,11 +80,11 @@ TEST_F(SdlJoystickTest, AxesAreShiftedIntoTheUnsignedRange)
 
 TEST_F(SdlJoystickTest, AxesAreTakenInOrderAndMissingOnesReadZero)
 {
-    VirtualJoystick threeAxes(spec(1, 1));
+    VirtualJoystick threeAxes(setup(1, 1));
     threeAxes.setAxis(0, -32768);
     threeAxes.setAxis(1, 100);
     threeAxes.setAxis(2, 32767);
-    VirtualJoystick oneAxis(spec(2, 2, "one axis", 1));
+    VirtualJoystick oneAxis(setup(2, 2, "one axis", 1));
     oneAxis.setAxis(0, 32767);
 
     const JoyInfo three = position(0);
@@ -100,7 +100,7 @@ TEST_F(SdlJoystickTest, AxesAreTakenInOrderAndMissingOnesReadZero)
 
 TEST_F(SdlJoystickTest, FirstThirtyTwoButtonsBecomeBits)
 {
-    VirtualJoystick device(spec(1, 1, "many buttons", 3, 40));
+    VirtualJoystick device(setup(1, 1, "many buttons", 3, 40));
     for (int b : {0, 4, 31, 32, 39}) {
         device.setButton(b, true);
     }
@@ -111,7 +111,7 @@ TEST_F(SdlJoystickTest, FirstThirtyTwoButtonsBecomeBits)
 
 TEST_F(SdlJoystickTest, CapsCarryIdentifiersNameAndCounts)
 {
-    VirtualJoystick device(spec(0x0965, 0x0054, "Head tracker", 3, 8));
+    VirtualJoystick device(setup(0x0965, 0x0054, "Head tracker", 3, 8));
     const JoyCaps c = caps(0);
     EXPECT_EQ(c.wMid, 0x0965);
     EXPECT_EQ(c.wPid, 0x0054);
@@ -138,15 +138,15 @@ TEST_F(SdlJoystickTest, NamesAreCutToThirtyTwoBytesOnCharacterBoundaries)
         {a29 + "\xF0\x9F\x98\x80", a29},
     };
     for (const Case& c : cases) {
-        VirtualJoystick device(spec(1, 2, c.name));
+        VirtualJoystick device(setup(1, 2, c.name));
         EXPECT_EQ(nameOf(caps(0)), c.expected) << c.name;
     }
 }
 
 TEST_F(SdlJoystickTest, DevicesKeepTheirIdsWhenAnotherIsUnplugged)
 {
-    auto first = std::make_unique<VirtualJoystick>(spec(0x0965, 0x0054));
-    VirtualJoystick second(spec(0x1234, 0x0001));
+    auto first = std::make_unique<VirtualJoystick>(setup(0x0965, 0x0054));
+    VirtualJoystick second(setup(0x1234, 0x0001));
     first->setAxis(0, 1000);
     second.setAxis(0, 2000);
     EXPECT_EQ(caps(0).wMid, 0x0965);
@@ -158,14 +158,14 @@ TEST_F(SdlJoystickTest, DevicesKeepTheirIdsWhenAnotherIsUnplugged)
     EXPECT_EQ(position(1).wXpos, 2000u + 32768u);
 
     // The free ID goes to the next arrival; the second device stays where it was.
-    VirtualJoystick third(spec(0x0ABC, 0x0002));
+    VirtualJoystick third(setup(0x0ABC, 0x0002));
     EXPECT_EQ(caps(0).wMid, 0x0ABC);
     EXPECT_EQ(caps(1).wMid, 0x1234);
 }
 
 TEST_F(SdlJoystickTest, DevicesPresentAtOnceTakeTheLowestIds)
 {
-    VirtualJoystick a(spec(1, 1)), b(spec(2, 2)), c(spec(3, 3));
+    VirtualJoystick a(setup(1, 1)), b(setup(2, 2)), c(setup(3, 3));
     EXPECT_EQ(caps(0).wMid, 1);
     EXPECT_EQ(caps(1).wMid, 2);
     EXPECT_EQ(caps(2).wMid, 3);
@@ -173,7 +173,7 @@ TEST_F(SdlJoystickTest, DevicesPresentAtOnceTakeTheLowestIds)
 
 TEST_F(SdlJoystickTest, ReadOfAGoneDeviceLeavesTheLastValues)
 {
-    VirtualJoystick device(spec(0x0965, 0x0054, "stick", 3, 2));
+    VirtualJoystick device(setup(0x0965, 0x0054, "stick", 3, 2));
     device.setAxis(0, -5);
     device.setAxis(1, 6);
     device.setAxis(2, 7);
@@ -190,7 +190,7 @@ TEST_F(SdlJoystickTest, ReadOfAGoneDeviceLeavesTheLastValues)
 
 TEST_F(SdlJoystickTest, CapsOfAnEmptyIdAreAZeroRecord)
 {
-    VirtualJoystick device(spec(0x0965, 0x0054, "stick", 3, 8));
+    VirtualJoystick device(setup(0x0965, 0x0054, "stick", 3, 8));
     JoyCaps c;
     joystick->readCaps(0, c); // fills the record first: it must not survive
     ASSERT_EQ(c.wMid, 0x0965);
@@ -207,7 +207,7 @@ TEST_F(SdlJoystickTest, CapsOfAnEmptyIdAreAZeroRecord)
 
 TEST_F(SdlJoystickTest, ReleaseLeavesTheDeviceReadable)
 {
-    VirtualJoystick device(spec(0x0965, 0x0054));
+    VirtualJoystick device(setup(0x0965, 0x0054));
     device.setAxis(2, 123);
     joystick->release(0);
     EXPECT_EQ(position(0).wZpos, 123u + 32768u);
@@ -215,7 +215,7 @@ TEST_F(SdlJoystickTest, ReleaseLeavesTheDeviceReadable)
 
 TEST_F(SdlJoystickTest, SdlLeavesInterruptAndTerminateSignalsAlone)
 {
-    VirtualJoystick device(spec(1, 1)); // SDL is up, a device polled
+    VirtualJoystick device(setup(1, 1)); // SDL is up, a device polled
     position(0);
     for (int signal : {SIGINT, SIGTERM}) {
         struct sigaction current = {};

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::sdl::VirtualJoystick;
-using platform::sdl::VirtualJoystickSpec;
+using platform::sdl::VirtualJoystickSetup;
 
 struct Reading
 {
@@ -93,10 +93,10 @@ TEST_F(RecordTest, ScriptedMovementRoundTripsThroughReplay)
 {
     const Reading rest{32767, 32767, 25535}, lean{32767, 32767, 0};
     int polls = 0;
-    VirtualJoystickSpec spec;
-    spec.vendor = 0x0965;
-    spec.product = 0x0054;
-    spec.onUpdate = [&](VirtualJoystick& device) {
+    VirtualJoystickSetup setup;
+    setup.vendor = 0x0965;
+    setup.product = 0x0054;
+    setup.onUpdate = [&](VirtualJoystick& device) {
         ++polls;
         const Reading& r = (polls >= 50 && polls < 350) ? lean : rest;
         device.setAxis(0, sdlAxis(r.x));
@@ -106,7 +106,7 @@ TEST_F(RecordTest, ScriptedMovementRoundTripsThroughReplay)
             std::raise(SIGINT);
         }
     };
-    VirtualJoystick stick(spec);
+    VirtualJoystick stick(setup);
 
     const fs::path trace = dir / "lean.csv";
     RecordOptions options;
@@ -148,7 +148,7 @@ TEST_F(RecordTest, ScriptedMovementRoundTripsThroughReplay)
 
 TEST_F(RecordTest, StopsAfterTheGivenTimeWithOneRowForAStillDevice)
 {
-    VirtualJoystick stick(VirtualJoystickSpec{});
+    VirtualJoystick stick(VirtualJoystickSetup{});
     stick.setAxis(2, 100);
     const fs::path trace = dir / "still.csv";
     RecordOptions options;
@@ -167,7 +167,7 @@ TEST_F(RecordTest, MissingJoystickOrUnwritableOutputIsExitStatusTwo)
     EXPECT_FALSE(fs::exists(dir / "none.csv")); // no empty trace left behind
     EXPECT_NE(messageText().find("no joystick at ID 3"), std::string::npos);
 
-    VirtualJoystick stick(VirtualJoystickSpec{});
+    VirtualJoystick stick(VirtualJoystickSetup{});
     options.id = 0;
     options.out = (dir / "missing-dir" / "t.csv").string();
     EXPECT_EQ(recordTrace(*joystick, options, messages), 2);
