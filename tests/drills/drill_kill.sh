@@ -74,6 +74,7 @@ check_file "after the first run"
 
 verify_start=1
 counts=(0 0 0)
+killed=0
 for ((n = 1; n <= kills; n++)); do
     moment=$((RANDOM % 10))
     # A start killed half-way is followed by one whose normal start is checked.
@@ -93,14 +94,17 @@ for ((n = 1; n <= kills; n++)); do
             random_sleep 300
             counts[1]=$((counts[1] + 1))
         else
-            # SIGTERM takes Exit's road: the Indicators window shown, then every section written.
+            # SIGTERM takes Exit's road: the Indicators window shown, then every section
+            # written, all within some tens of milliseconds.
             what="Exit"
             kill -TERM "$E2E_PID"
-            random_sleep 150
+            random_sleep 40
             counts[2]=$((counts[2] + 1))
         fi
     fi
-    kill -KILL "$E2E_PID" 2>/dev/null || true
+    if kill -KILL "$E2E_PID" 2>/dev/null; then
+        killed=$((killed + 1))
+    fi
     wait "$E2E_PID" 2>/dev/null || true
     check_file "kill $n (during $what)"
 done
@@ -111,5 +115,5 @@ e2e_exit
 check_file "the run after the last kill"
 e2e_keep_ini final.ini
 left=$(find "$E2E_DIR/bin" -name '.Vistrel.ini.tmp-*' | wc -l)
-echo "$kills kills: ${counts[0]} during start-up, ${counts[1]} in the tray, ${counts[2]} during Exit;" \
-    "$left temporary files left behind by killed writes"
+echo "$kills kills: ${counts[0]} during start-up, ${counts[1]} in the tray, ${counts[2]} during Exit" \
+    "($killed found the program still running); $left temporary files left behind by killed writes"
