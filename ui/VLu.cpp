@@ -86,6 +86,14 @@ QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& caption
     return box;
 }
 
+// The gauges change with every poll. A widget that paints every pixel of its own is told so:
+// its repaint then leaves the group box behind it alone, whose frame costs more to draw than
+// the gauges themselves.
+void markOpaque(QWidget& widget)
+{
+    widget.setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 // The gauges repaint on every set; a poll that changes nothing visible sets nothing.
 void setProgressIfChanged(Gauge& gauge, int value)
 {
@@ -169,6 +177,7 @@ void TfmMain::createInBox()
     m_gZin->setBackgroundColor(palette().color(QPalette::Window));
     m_gZin->setBarColor(kBlue);
     m_gZin->setToolTip(QStringLiteral("Индикатор входного значения по оси Z."));
+    markOpaque(*m_gZin);
 }
 
 void TfmMain::createXYBox()
@@ -215,6 +224,7 @@ void TfmMain::createOutBox()
     m_gZ->setBackgroundColor(Qt::black);
     m_gZ->setBarColor(kAqua);
     m_gZ->setToolTip(QStringLiteral("Индикатор выходного значения по оси Z."));
+    markOpaque(*m_gZ);
 
     m_aimScale = new FrameStrip(group);
     m_aimScale->setObjectName(QStringLiteral("aimScale"));
