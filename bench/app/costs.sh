@@ -37,20 +37,25 @@ pids+=("$floor")
 prog=$!
 pids+=("$prog")
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# CPU time of a process so far in nanoseconds, summed over its threads: finer than the clock
+# ticks of /proc/PID/stat, which on an idle machine leave the floor at a dozen ticks a run.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f", ns }'; }
+now_us() { echo "${EPOCHREALTIME/./}"; }
 
 # measure NAME PID...: CPU of the processes together over SECONDS, and the floor's beside it.
 measure() {
-    local name=$1 before=0 after=0 floorBefore floorAfter pid
+    local name=$1 before=0 after=0 floorBefore floorAfter start end pid
     shift
-    floorBefore=$(ticks "$floor")
-    for pid in "$@"; do before=$((before + $(ticks "$pid"))); done
+    start=$(now_us)
+    floorBefore=$(cpu_ns "$floor")
+    for pid in "$@"; do before=$((before + $(cpu_ns "$pid"))); done
     sleep "$seconds"
-    floorAfter=$(ticks "$floor")
-    for pid in "$@"; do after=$((after + $(ticks "$pid"))); done
+    floorAfter=$(cpu_ns "$floor")
+    for pid in "$@"; do after=$((after + $(cpu_ns "$pid"))); done
+    end=$(now_us)
     awk -v n="$name" -v p=$((after - before)) -v f=$((floorAfter - floorBefore)) \
-        -v hz="$(getconf CLK_TCK)" -v s="$seconds" 'BEGIN {
-            printf "result cpu_%s %.2f\nresult cpu_floor_%s %.2f\n", n, 100 * p / hz / s, n, 100 * f / hz / s }'
+        -v us=$((end - start)) 'BEGIN {
+            printf "result cpu_%s %.2f\nresult cpu_floor_%s %.2f\n", n, p / us / 10, n, f / us / 10 }'
 }
 
 # The start-up timer hides the windows after 100 ms; give the start a moment to settle.
