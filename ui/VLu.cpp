@@ -94,6 +94,41 @@ void markOpaque(QWidget& widget)
     widget.setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+// The colour the window shows behind a child, where that is one flat colour; invalid otherwise.
+QColor flatColourBehind(QWidget& child)
+{
+    QWidget* window = child.window();
+    const QRect area(child.mapTo(window, QPoint(0, 0)), child.size());
+    const bool hidden = child.isHidden();
+    child.hide();
+    QImage behind(area.size(), QImage::Format_RGB32);
+    window->render(&behind, QPoint(), QRegion(area));
+    child.setHidden(hidden);
+    const QRgb first = behind.pixel(0, 0);
+    for (int y = 0; y < behind.height(); ++y) {
+        for (int x = 0; x < behind.width(); ++x) {
+            if (behind.pixel(x, y) != first) {
+                return {};
+            }
+        }
+    }
+    return QColor(first);
+}
+
+// The readouts change with every poll. Filled with the colour their group box shows behind
+// them, they paint every pixel of their own, and the group box is not redrawn with them.
+void fillLikeBackground(QWidget& label)
+{
+    const QColor colour = flatColourBehind(label);
+    if (!colour.isValid()) {
+        return;
+    }
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Window, colour);
+    label.setPalette(palette);
+    label.setAutoFillBackground(true);
+}
+
 // The gauges repaint on every set; a poll that changes nothing visible sets nothing.
 void setProgressIfChanged(Gauge& gauge, int value)
 {
@@ -135,6 +170,9 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
     createTray();
     createTimers();
     declareStoredValues();
+    for (QLabel* readout : {m_lbX, m_lbY, m_lbZ}) {
+        fillLikeBackground(*readout);
+    }
     FormCreate(iniPath);
 }
 
