@@ -141,7 +141,7 @@ SpinEdit::SpinEdit(QWidget* parent)
 
 int SpinEdit::value() const
 {
-    return parseInteger(m_line->text()).value_or(m_minimum);
+    return m_parsed.value_or(m_minimum);
 }
 
 void SpinEdit::setValue(int value)
@@ -153,9 +153,8 @@ void SpinEdit::setRange(int minimum, int maximum)
 {
     m_minimum = minimum;
     m_maximum = std::max(minimum, maximum);
-    const std::optional<int> current = parseInteger(m_line->text());
-    if (current && (*current < m_minimum || *current > m_maximum)) {
-        setValue(*current);
+    if (m_parsed && (*m_parsed < m_minimum || *m_parsed > m_maximum)) {
+        setValue(*m_parsed);
     }
 }
 
@@ -206,14 +205,14 @@ void SpinEdit::writeText(const QString& text)
 
 void SpinEdit::limitOnLeave()
 {
-    const std::optional<int> typed = parseInteger(m_line->text());
-    if (typed && (*typed < m_minimum || *typed > m_maximum)) {
-        setValue(*typed);
+    if (m_parsed && (*m_parsed < m_minimum || *m_parsed > m_maximum)) {
+        setValue(*m_parsed);
     }
 }
 
 void SpinEdit::onTextChanged(const QString& text)
 {
+    m_parsed = parseInteger(text);
     m_validator->setCurrentText(text);
     emit changed();
 }

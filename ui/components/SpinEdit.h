@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class QLineEdit;
 class QToolButton;
@@ -77,6 +78,9 @@ private:
     TypedTextValidator* m_validator;
     QToolButton* m_up;
     QToolButton* m_down;
+    // The text's number, kept from its last change: the poller reads values every
+    // millisecond and parsing the text each time would cost more than the read.
+    std::optional<int> m_parsed;
     int m_minimum = 0;
     int m_maximum = 100;
     int m_step = 1;
