@@ -8,27 +8,7 @@ E2E_PROGRAM=$1
 . "$(dirname "$0")/e2e_lib.sh"
 
 # --- Two quick starts.
-x_spawn "$E2E_BIN" </dev/null
-first=$X_PID
-x_spawn "$E2E_BIN" </dev/null
-second=$X_PID
-x_wait_window "Vistrel information"
-box=$X_WIN
-x_screenshot instance-second-start >/dev/null
-loser=$(xdotool getwindowpid "$box")
-case $loser in
-"$first") E2E_PID=$second ;;
-"$second") E2E_PID=$first ;;
-*) x_fail "the information box belongs to neither start (pid $loser)" ;;
-esac
-xdotool windowactivate "$box" 2>/dev/null || true
-x_wait_active "$box"
-xdotool key Return
-x_wait_exit "$loser"
-[ "$X_STATUS" -eq 0 ] || x_fail "the second copy ended with status $X_STATUS"
-kill -0 "$E2E_PID" 2>/dev/null || x_fail "the first copy did not keep running"
-e2e_wait_tray
-e2e_wait_no_window
+e2e_race instance-second-start
 [ ! -e "$E2E_INI" ] || x_fail "a settings file appeared before any Exit"
 
 # --- A start after the running copy was killed: normal, no box. It goes through a symlink

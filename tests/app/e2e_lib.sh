@@ -180,3 +180,31 @@ e2e_exit() {
 
 # e2e_keep_ini NAME: keeps the settings file in the artefacts as NAME.
 e2e_keep_ini() { cp "$E2E_INI" "$VISTREL_ARTIFACTS/$1" 2>/dev/null || true; }
+
+# e2e_race [SCREENSHOT]: two starts at once. Exactly one must run on with its icon in the tray
+# and no window shown (it becomes E2E_PID); the other must show its information box and end
+# with status 0 once the box is closed. SCREENSHOT, if given, names a shot of the box.
+e2e_race() {
+    local a b box loser
+    x_spawn "$E2E_BIN" </dev/null
+    a=$X_PID
+    x_spawn "$E2E_BIN" </dev/null
+    b=$X_PID
+    x_wait_window "Vistrel information"
+    box=$X_WIN
+    [ -z "${1:-}" ] || x_screenshot "$1" >/dev/null
+    loser=$(xdotool getwindowpid "$box")
+    case $loser in
+    "$a") E2E_PID=$b ;;
+    "$b") E2E_PID=$a ;;
+    *) x_fail "the information box belongs to neither start (pid $loser)" ;;
+    esac
+    xdotool windowactivate "$box" 2>/dev/null || true
+    x_wait_active "$box"
+    xdotool key Return
+    x_wait_exit "$loser"
+    [ "$X_STATUS" -eq 0 ] || x_fail "the second copy ended with status $X_STATUS"
+    kill -0 "$E2E_PID" 2>/dev/null || x_fail "neither copy kept running"
+    e2e_wait_tray
+    e2e_wait_no_window
+}
