@@ -102,8 +102,14 @@ private slots:
         }
         const long growth = residentKiB() - residentAfterWarmUp;
         qInfo("resident memory after %d cycles: %+ld KiB since cycle %d", kCycles, growth, kWarmUp);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer holds freed memory back on purpose, so resident memory grows anyway;
+        // its leak check at exit stands in for this one.
+        Q_UNUSED(growth)
+#else
         // A leak of one kilobyte per cycle would show as 900 KiB.
         QVERIFY2(growth < 512, qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));
+#endif
     }
 };
 
