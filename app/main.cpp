@@ -6,6 +6,7 @@
 int main(int argc, char* argv[])
 {
     // The program takes no options, Qt's own included: only argv[0] is handed on.
+    vistrel::platform::prepareProcess();
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     return vistrel::app::run(vistrel::platform::createServices());

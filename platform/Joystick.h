@@ -49,4 +49,8 @@ enum class JoystickSources
 // The SDL-backed service.
 std::unique_ptr<Joystick> createJoystick(JoystickSources sources = JoystickSources::All);
 
+// Process settings the joystick backend reads from the environment. Changing the
+// environment is only safe while one thread runs: call it first in main.
+void prepareJoystickProcess();
+
 } // namespace vistrel::platform

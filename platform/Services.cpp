@@ -2,6 +2,11 @@
 
 namespace vistrel::platform {
 
+void prepareProcess()
+{
+    prepareJoystickProcess();
+}
+
 Services createServices()
 {
     Services s;

@@ -24,6 +24,10 @@ struct Services
     std::unique_ptr<Links> links;
 };
 
+// Settings of the process the backends need before any thread starts: call first in main,
+// before the QApplication.
+void prepareProcess();
+
 // The backends chosen at build time. Call after the QApplication exists: the X services
 // take Qt's connection when they are made.
 Services createServices();

@@ -41,6 +41,7 @@ int runDevices(const std::vector<std::string>& args)
         std::fprintf(stderr, "vistrel-trace devices: unexpected argument '%s'\n", args[0].c_str());
         return 2;
     }
+    platform::prepareJoystickProcess(); // one thread so far
     auto joystick = platform::createJoystick();
     return listDevices(*joystick, stdout);
 }

@@ -255,6 +255,7 @@ int runRecord(const std::vector<std::string>& args)
         std::fprintf(stderr, "vistrel-trace record: %s\n", error.c_str());
         return 2;
     }
+    platform::prepareJoystickProcess(); // one thread so far
     auto joystick = platform::createJoystick();
     return recordTrace(*joystick, *options, stderr);
 }

@@ -51,6 +51,7 @@ void placeHead(vistrel::platform::sdl::VirtualJoystick& device)
 int main(int argc, char* argv[])
 {
     std::signal(SIGUSR1, startMoving);
+    vistrel::platform::prepareProcess();
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     vistrel::platform::Services services = vistrel::platform::createServices();

@@ -1,6 +1,22 @@
 #include "platform/sdl/JoystickSubsystem.h"
 
+#include "platform/Joystick.h"
+
 #include <SDL.h>
+#include <cstdlib>
+
+namespace vistrel::platform {
+
+void prepareJoystickProcess()
+{
+    // SDL asks its HID layer for plugged devices on every update, one socket poll each
+    // millisecond. Its devices are never read here (HIDAPI is off below), so a watch that
+    // costs no system call while nothing is plugged in does as well. A user's own choice
+    // in the environment stands.
+    setenv("SDL_HIDAPI_JOYSTICK_DISABLE_UDEV", "1", 0);
+}
+
+} // namespace vistrel::platform
 
 namespace vistrel::platform::sdl {
 

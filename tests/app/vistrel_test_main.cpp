@@ -10,6 +10,7 @@
 
 int main(int argc, char* argv[])
 {
+    vistrel::platform::prepareProcess();
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     vistrel::platform::Services services = vistrel::platform::createServices();
