@@ -91,8 +91,7 @@ e2e_menu() {
         [ "${E2E_MENU[i]}" = "$1" ] && break
     done
     [ "${E2E_MENU[i]}" = "$1" ] || x_fail "no menu item $1"
-    e2e_tray_click 3
-    e2e_wait_menu
+    e2e_open_menu
     menu=$(e2e_menu_window)
     eval "$(xdotool getwindowgeometry --shell "$menu")"
     xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 12))
@@ -112,13 +111,21 @@ e2e_menu_window() {
     return 0
 }
 
-# e2e_wait_menu: waits for the tray menu to open.
-e2e_wait_menu() {
-    local deadline=$(_x_deadline $X_TIMEOUT)
-    until [ -n "$(e2e_menu_window)" ]; do
-        _x_in_time "$deadline" || x_fail "the tray menu did not open"
-        sleep 0.05
+# e2e_open_menu: opens the tray menu with a right click on the icon. A click that comes while
+# the window manager still holds the pointer from the click before (a close box, say) is
+# its, not ours: after 3 s without a menu the click is repeated, twice at most, and said so.
+e2e_open_menu() {
+    local attempt deadline
+    for attempt in 1 2 3; do
+        e2e_tray_click 3
+        deadline=$(_x_deadline 3)
+        while [ -z "$(e2e_menu_window)" ] && _x_in_time "$deadline"; do
+            sleep 0.05
+        done
+        [ -z "$(e2e_menu_window)" ] || return 0
+        echo "e2e: no tray menu after right click $attempt" >&2
     done
+    x_fail "the tray menu did not open"
 }
 
 # e2e_wait_hidden TITLE: waits until the program has no visible window of that title.

@@ -48,8 +48,7 @@ for i in 0 1 2 3; do
     e2e_menu "$item"
     e2e_wait_hidden "$title"
 done
-e2e_tray_click 3
-e2e_wait_menu
+e2e_open_menu
 x_screenshot tray-menu >/dev/null
 xdotool key Escape
 
