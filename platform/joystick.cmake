@@ -5,5 +5,6 @@ target_sources(vistrel_platform PRIVATE
   sdl/JoystickSubsystem.cpp
   sdl/SdlJoystick.cpp
   sdl/VirtualJoystick.cpp
+  sdl/DeviceWatch.cpp
   fake/FakeJoystick.cpp)
 target_link_libraries(vistrel_platform PRIVATE SDL2::SDL2)

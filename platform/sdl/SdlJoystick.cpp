@@ -1,9 +1,13 @@
 #include "platform/Joystick.h"
+#include "platform/sdl/DeviceWatch.h"
 #include "platform/sdl/JoystickSubsystem.h"
 
+#include <QAbstractEventDispatcher>
 #include <SDL.h>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +15,9 @@ namespace vistrel::platform {
 namespace {
 
 constexpr int kMaxButtonBits = 32;
+
+// How often SDL looks for plugged devices while every device in use is quiet.
+constexpr std::chrono::milliseconds kLookInterval{100};
 
 // SDL axes run -32768..32767; the records carry 0..65535.
 std::uint32_t axisValue(SDL_Joystick* joy, int axis, int axes)
@@ -60,7 +67,11 @@ void copyName(const char* name, char (&field)[32])
 class SdlJoystick final : public Joystick
 {
 public:
-    explicit SdlJoystick(JoystickSources sources) : sources_(sources) {}
+    // With an event loop on this thread, devices at rest are left alone (see quiet()).
+    explicit SdlJoystick(JoystickSources sources)
+        : sources_(sources), watching_(QAbstractEventDispatcher::instance() != nullptr)
+    {
+    }
     ~SdlJoystick() override;
     SdlJoystick(const SdlJoystick&) = delete;
     SdlJoystick& operator=(const SdlJoystick&) = delete;
@@ -76,9 +87,11 @@ private:
         SDL_JoystickID instance = -1;
         int axes = 0;
         int buttons = 0;
+        std::unique_ptr<sdl::DeviceWatch> watch;
     };
 
-    void update();
+    void update(bool full);
+    bool quiet() const;
     void dropDetached();
     void adoptNewDevices();
     bool holds(SDL_JoystickID instance) const;
@@ -94,11 +107,16 @@ private:
     // until they are plugged in again, so a broken device costs no open() per poll.
     std::vector<SDL_JoystickID> skipped_;
     std::vector<SDL_JoystickID> seenSkipped_;
+    const bool watching_;
+    bool changed_ = true; // a watched device spoke since the last update
+    int listed_ = -1;     // devices SDL listed after the last update
+    std::chrono::steady_clock::time_point lastUpdate_;
 };
 
 SdlJoystick::~SdlJoystick()
 {
     for (Slot& s : slots_) {
+        s.watch.reset();
         if (s.joy) {
             SDL_JoystickClose(s.joy);
         }
@@ -107,7 +125,7 @@ SdlJoystick::~SdlJoystick()
 
 bool SdlJoystick::readPosition(unsigned id, JoyInfo& info)
 {
-    update();
+    update(false);
     const Slot* s = slot(id);
     if (!s) {
         return false;
@@ -121,7 +139,7 @@ bool SdlJoystick::readPosition(unsigned id, JoyInfo& info)
 
 void SdlJoystick::readCaps(unsigned id, JoyCaps& caps)
 {
-    update();
+    update(true);
     caps = JoyCaps{};
     const Slot* s = slot(id);
     if (!s) {
@@ -135,12 +153,15 @@ void SdlJoystick::readCaps(unsigned id, JoyCaps& caps)
     caps.wNumAxes = static_cast<std::uint32_t>(s->axes);
 }
 
-// One SDL update, then the slots brought in line with the devices SDL now lists.
-void SdlJoystick::update()
+// One SDL update, then the slots brought in line with the devices SDL now lists. Unless
+// full, skipped while nothing can have changed.
+void SdlJoystick::update(bool full)
 {
-    if (!subsystem_.ok()) {
+    if (!subsystem_.ok() || (!full && quiet())) {
         return;
     }
+    changed_ = false;
+    lastUpdate_ = std::chrono::steady_clock::now();
     SDL_JoystickUpdate();
     dropDetached();
     // Every listed device either has a slot or is skipped; only a skipped one can be
@@ -148,12 +169,32 @@ void SdlJoystick::update()
     if (!skipped_.empty() || SDL_NumJoysticks() != live_) {
         adoptNewDevices();
     }
+    listed_ = SDL_NumJoysticks();
+}
+
+// SDL's update costs more than the rest of a poll: it reads every device and looks for
+// plugged ones each time. It can be left out while every device in use is watched and has
+// said nothing, SDL lists what it listed before, and it is not yet time to look for new
+// devices (a few times a second is soon enough for a plug).
+bool SdlJoystick::quiet() const
+{
+    if (!watching_ || changed_) {
+        return false;
+    }
+    for (const Slot& s : slots_) {
+        if (s.joy && !(s.watch && s.watch->working())) {
+            return false;
+        }
+    }
+    return SDL_NumJoysticks() == listed_ &&
+           std::chrono::steady_clock::now() - lastUpdate_ < kLookInterval;
 }
 
 void SdlJoystick::dropDetached()
 {
     for (Slot& s : slots_) {
         if (s.joy && !SDL_JoystickGetAttached(s.joy)) {
+            s.watch.reset();
             SDL_JoystickClose(s.joy);
             s = Slot{};
             --live_;
@@ -204,6 +245,12 @@ void SdlJoystick::place(SDL_Joystick* joy, SDL_JoystickID instance)
     free->instance = instance;
     free->axes = std::max(SDL_JoystickNumAxes(joy), 0);
     free->buttons = std::max(SDL_JoystickNumButtons(joy), 0);
+    if (watching_) {
+        const int fd = sdl::openWatchDescriptor(joy);
+        if (fd >= 0) {
+            free->watch = std::make_unique<sdl::DeviceWatch>(fd, &changed_);
+        }
+    }
     ++live_;
 }
 

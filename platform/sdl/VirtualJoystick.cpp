@@ -1,7 +1,12 @@
 #include "platform/sdl/VirtualJoystick.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <map>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace vistrel::platform::sdl {
 
@@ -9,9 +14,19 @@ struct VirtualJoystick::Device
 {
     SDL_Joystick* joy = nullptr;
     SDL_JoystickID instance = -1;
+    int changeFd = -1;
+    std::vector<std::int16_t> axes;
+    std::vector<bool> buttons;
 };
 
 namespace {
+
+// Change descriptors of the plugged virtual joysticks by instance ID. All on one thread.
+std::map<SDL_JoystickID, int>& changeDescriptors()
+{
+    static std::map<SDL_JoystickID, int> descriptors;
+    return descriptors;
+}
 
 void SDLCALL updateCallback(void* userdata)
 {
@@ -59,7 +74,28 @@ VirtualJoystick::VirtualJoystick(VirtualJoystickSetup setup) : setup_(std::move(
         SDL_JoystickDetachVirtual(index);
         return;
     }
+    device->axes.assign(static_cast<std::size_t>(setup_.axes), 0);
+    device->buttons.assign(static_cast<std::size_t>(setup_.buttons), false);
+    device->changeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (device->changeFd >= 0) {
+        changeDescriptors()[device->instance] = device->changeFd;
+    }
     device_ = std::move(device);
+}
+
+void VirtualJoystick::signalChange()
+{
+    if (device_ && device_->changeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(device_->changeFd, &one, sizeof one);
+    }
+}
+
+int changeDescriptorOf(int instance)
+{
+    const auto& descriptors = changeDescriptors();
+    const auto found = descriptors.find(instance);
+    return found == descriptors.end() ? -1 : ::fcntl(found->second, F_DUPFD_CLOEXEC, 0);
 }
 
 VirtualJoystick::~VirtualJoystick()
@@ -81,15 +117,26 @@ bool VirtualJoystick::attached() const
 
 void VirtualJoystick::setAxis(int axis, std::int16_t value)
 {
-    if (device_) {
-        SDL_JoystickSetVirtualAxis(device_->joy, axis, value);
+    if (!device_ || axis < 0 || axis >= static_cast<int>(device_->axes.size())) {
+        return;
+    }
+    SDL_JoystickSetVirtualAxis(device_->joy, axis, value);
+    // Like a real device, it speaks only when something changed.
+    if (device_->axes[static_cast<std::size_t>(axis)] != value) {
+        device_->axes[static_cast<std::size_t>(axis)] = value;
+        signalChange();
     }
 }
 
 void VirtualJoystick::setButton(int button, bool down)
 {
-    if (device_) {
-        SDL_JoystickSetVirtualButton(device_->joy, button, down ? SDL_PRESSED : SDL_RELEASED);
+    if (!device_ || button < 0 || button >= static_cast<int>(device_->buttons.size())) {
+        return;
+    }
+    SDL_JoystickSetVirtualButton(device_->joy, button, down ? SDL_PRESSED : SDL_RELEASED);
+    if (device_->buttons[static_cast<std::size_t>(button)] != down) {
+        device_->buttons[static_cast<std::size_t>(button)] = down;
+        signalChange();
     }
 }
 
@@ -103,6 +150,11 @@ void VirtualJoystick::unplug()
         SDL_JoystickDetachVirtual(index);
     }
     SDL_JoystickClose(device_->joy);
+    if (device_->changeFd >= 0) {
+        signalChange(); // readers watching a duplicate learn of the unplug
+        changeDescriptors().erase(device_->instance);
+        ::close(device_->changeFd);
+    }
     device_.reset();
 }
 

@@ -25,7 +25,9 @@ struct VirtualJoystickSetup
 };
 
 // An SDL virtual joystick, for tests: plugged in on construction, unplugged by
-// unplug() or destruction. Values set here reach a reader at its next poll.
+// unplug() or destruction. Values set here reach a reader at its next poll. Like a real
+// device it has a descriptor that turns readable when it has something new to say
+// (a value that differs, or the unplug), which readers may watch.
 class VirtualJoystick
 {
 public:
@@ -44,9 +46,15 @@ public:
 
 private:
     struct Device;
+    void signalChange();
+
     JoystickSubsystem subsystem_;
     VirtualJoystickSetup setup_;
     std::unique_ptr<Device> device_;
 };
+
+// A duplicate of the change descriptor of the virtual joystick with this SDL instance ID
+// (the caller closes it), or -1 when no virtual joystick of this process has that ID.
+int changeDescriptorOf(int instance);
 
 } // namespace vistrel::platform::sdl

@@ -1,14 +1,19 @@
 // The SDL joystick service against SDL's own virtual devices, so no hardware is needed
-// and real devices on the machine stay out of the way.
+// and real devices on the machine stay out of the way. Built twice: as it is, and with an
+// event loop (VISTREL_JOYSTICK_WATCHED), where devices at rest are left alone between looks
+// and the loop runs before each poll, as it does between the program's polls.
 #include "platform/Joystick.h"
 #include "platform/fake/FakeJoystick.h"
 #include "platform/sdl/VirtualJoystick.h"
 
+#include <QCoreApplication>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace vistrel::platform {
 namespace {
@@ -46,6 +51,9 @@ protected:
 
     JoyInfo position(unsigned id)
     {
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::processEvents();
+        }
         JoyInfo info;
         EXPECT_TRUE(joystick->readPosition(id, info)) << "ID " << id;
         return info;
@@ -224,6 +232,39 @@ TEST_F(SdlJoystickTest, SdlLeavesInterruptAndTerminateSignalsAlone)
     }
 }
 
+#ifdef VISTREL_JOYSTICK_WATCHED
+TEST_F(SdlJoystickTest, DeviceAtRestIsLeftAloneUntilItSpeaks)
+{
+    using namespace std::chrono;
+    int updates = 0;
+    VirtualJoystickSetup s = setup(1, 1);
+    s.onUpdate = [&updates](VirtualJoystick&) { ++updates; };
+    VirtualJoystick device(s);
+    device.setAxis(0, 100);
+    EXPECT_EQ(position(0).wXpos, 100u + 32768u);
+
+    // Three hundred polls a millisecond apart: SDL is asked only when it is time to look
+    // for plugged devices, every 100 ms.
+    updates = 0;
+    const auto start = steady_clock::now();
+    for (int i = 0; i < 300; ++i) {
+        position(0);
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start);
+    EXPECT_GE(updates, 2);
+    EXPECT_LE(updates, elapsed / 100ms + 1) << elapsed.count() << " ms";
+
+    // A change is read at the first poll after the event loop has seen it.
+    device.setAxis(0, 200);
+    EXPECT_EQ(position(0).wXpos, 200u + 32768u);
+    device.setAxis(0, 200); // the same value again: nothing to say
+    updates = 0;
+    position(0);
+    EXPECT_EQ(updates, 0);
+}
+#endif
+
 TEST(FakeJoystickTest, KeepsTheServicePromisesAndRecordsQueries)
 {
     fake::FakeJoystick joystick;
@@ -248,3 +289,12 @@ TEST(FakeJoystickTest, KeepsTheServicePromisesAndRecordsQueries)
 
 } // namespace
 } // namespace vistrel::platform
+
+#ifdef VISTREL_JOYSTICK_WATCHED
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+#endif

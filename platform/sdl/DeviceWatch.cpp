@@ -1,0 +1,62 @@
+#include "platform/sdl/DeviceWatch.h"
+
+#include "platform/sdl/VirtualJoystick.h"
+
+#include <SDL.h>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vistrel::platform::sdl {
+
+DeviceWatch::DeviceWatch(int fd, bool* changed)
+    : m_fd(fd), m_changed(changed), m_notifier(fd, QSocketNotifier::Read)
+{
+    QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { drain(); });
+}
+
+DeviceWatch::~DeviceWatch()
+{
+    m_notifier.setEnabled(false);
+    ::close(m_fd);
+}
+
+void DeviceWatch::drain()
+{
+    *m_changed = true;
+    // Room for a few dozen input events a read; a counter's eight bytes fit as well.
+    std::array<char, 1536> buffer;
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+        if (n > 0) {
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return;
+        }
+        // Gone (ENODEV on an unplugged node) or broken: stop watching, or the event loop
+        // would spin on it; full updates take over until the device is dropped.
+        m_working = false;
+        m_notifier.setEnabled(false);
+        return;
+    }
+}
+
+int openWatchDescriptor(SDL_Joystick* joy)
+{
+    const int virtualFd = changeDescriptorOf(SDL_JoystickInstanceID(joy));
+    if (virtualFd >= 0) {
+        return virtualFd;
+    }
+    const char* path = SDL_JoystickPath(joy);
+    if (path == nullptr || *path == '\0') {
+        return -1;
+    }
+    return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+} // namespace vistrel::platform::sdl
