@@ -13,7 +13,7 @@ namespace vistrel::platform::sdl {
 DeviceWatch::DeviceWatch(int fd, bool* changed)
     : m_fd(fd), m_changed(changed), m_notifier(fd, QSocketNotifier::Read)
 {
-    QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { drain(); });
+    QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { fired(); });
 }
 
 DeviceWatch::~DeviceWatch()
@@ -22,28 +22,40 @@ DeviceWatch::~DeviceWatch()
     ::close(m_fd);
 }
 
-void DeviceWatch::drain()
+void DeviceWatch::fired()
 {
     *m_changed = true;
+    m_notifier.setEnabled(false); // the next look reads it and decides
+}
+
+bool DeviceWatch::look()
+{
+    if (!m_working) {
+        return true;
+    }
     // Room for a few dozen input events a read; a counter's eight bytes fit as well.
     std::array<char, 1536> buffer;
+    bool spoke = false;
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
         if (n > 0) {
+            spoke = true;
             continue;
         }
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return;
+            break;
         }
         // Gone (ENODEV on an unplugged node) or broken: stop watching, or the event loop
         // would spin on it; full updates take over until the device is dropped.
         m_working = false;
         m_notifier.setEnabled(false);
-        return;
+        return true;
     }
+    m_notifier.setEnabled(!spoke);
+    return spoke;
 }
 
 int openWatchDescriptor(SDL_Joystick* joy)

@@ -7,23 +7,31 @@ namespace vistrel::platform::sdl {
 
 // Tells whether an opened device has had anything to say: its event node (or a test
 // device's change counter) is watched by the event loop, so a device at rest costs the
-// poller no system call at all. Whatever arrives is read and dropped here; SDL reads the
+// poller no system call at all. What arrives is read and dropped here; SDL reads the
 // values through its own descriptor.
+//
+// A moving device speaks between any two polls, and a wakeup of the loop for each of its
+// reports would cost more than it saves: the watch is disarmed when it fires and armed
+// again only by a look that found the device silent.
 class DeviceWatch
 {
 public:
-    // Takes the descriptor (non-blocking); sets *changed whenever the device has spoken.
+    // Takes the descriptor (non-blocking); sets *changed when the device speaks while armed.
     DeviceWatch(int fd, bool* changed);
     ~DeviceWatch();
     DeviceWatch(const DeviceWatch&) = delete;
     DeviceWatch& operator=(const DeviceWatch&) = delete;
+
+    // Reads whatever the device said since the last look; true if it said anything (or
+    // failed). Then armed again if it was silent.
+    bool look();
 
     // False once the descriptor failed (the device went away): then only a full update
     // tells what the device does.
     bool working() const { return m_working; }
 
 private:
-    void drain();
+    void fired();
 
     int m_fd;
     bool* m_changed;

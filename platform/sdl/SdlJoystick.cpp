@@ -160,7 +160,14 @@ void SdlJoystick::update(bool full)
     if (!subsystem_.ok() || (!full && quiet())) {
         return;
     }
+    // Read before SDL reads, so nothing said in between goes unnoticed. A device that
+    // spoke is likely to speak again: it is updated at the next poll without waiting.
     changed_ = false;
+    for (Slot& s : slots_) {
+        if (s.watch && s.watch->look()) {
+            changed_ = true;
+        }
+    }
     lastUpdate_ = std::chrono::steady_clock::now();
     SDL_JoystickUpdate();
     dropDetached();

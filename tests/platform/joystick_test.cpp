@@ -243,8 +243,9 @@ TEST_F(SdlJoystickTest, DeviceAtRestIsLeftAloneUntilItSpeaks)
     device.setAxis(0, 100);
     EXPECT_EQ(position(0).wXpos, 100u + 32768u);
 
-    // Three hundred polls a millisecond apart: SDL is asked only when it is time to look
-    // for plugged devices, every 100 ms.
+    // Three hundred polls a millisecond apart: after one more look at the device that has
+    // just spoken, SDL is asked only when it is time to look for plugged devices, every
+    // 100 ms.
     updates = 0;
     const auto start = steady_clock::now();
     for (int i = 0; i < 300; ++i) {
@@ -252,15 +253,19 @@ TEST_F(SdlJoystickTest, DeviceAtRestIsLeftAloneUntilItSpeaks)
         std::this_thread::sleep_for(1ms);
     }
     const auto elapsed = duration_cast<milliseconds>(steady_clock::now() - start);
-    EXPECT_GE(updates, 2);
-    EXPECT_LE(updates, elapsed / 100ms + 1) << elapsed.count() << " ms";
+    EXPECT_GE(updates, 3);
+    EXPECT_LE(updates, elapsed / 100ms + 2) << elapsed.count() << " ms";
 
-    // A change is read at the first poll after the event loop has seen it.
+    // A change is read at the first poll after the event loop has seen it; the same value
+    // again says nothing.
     device.setAxis(0, 200);
     EXPECT_EQ(position(0).wXpos, 200u + 32768u);
-    device.setAxis(0, 200); // the same value again: nothing to say
-    updates = 0;
     position(0);
+    device.setAxis(0, 200);
+    updates = 0;
+    for (int i = 0; i < 5; ++i) {
+        position(0);
+    }
     EXPECT_EQ(updates, 0);
 }
 #endif
