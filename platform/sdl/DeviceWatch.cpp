@@ -40,6 +40,9 @@ bool DeviceWatch::look()
         const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
         if (n > 0) {
             spoke = true;
+            if (static_cast<std::size_t>(n) < buffer.size()) {
+                break; // a short read took all there was
+            }
             continue;
         }
         if (n < 0 && errno == EINTR) {

@@ -15,6 +15,7 @@ struct VirtualJoystick::Device
     SDL_Joystick* joy = nullptr;
     SDL_JoystickID instance = -1;
     int changeFd = -1;
+    bool signalled = false; // since the last update
     std::vector<std::int16_t> axes;
     std::vector<bool> buttons;
 };
@@ -85,7 +86,9 @@ VirtualJoystick::VirtualJoystick(VirtualJoystickSetup setup) : setup_(std::move(
 
 void VirtualJoystick::signalChange()
 {
-    if (device_ && device_->changeFd >= 0) {
+    // Once said is enough until the next update has taken the values.
+    if (device_ && device_->changeFd >= 0 && !device_->signalled) {
+        device_->signalled = true;
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(device_->changeFd, &one, sizeof one);
     }
@@ -105,6 +108,9 @@ VirtualJoystick::~VirtualJoystick()
 
 void VirtualJoystick::runUpdateHook()
 {
+    if (device_) {
+        device_->signalled = false;
+    }
     if (device_ && setup_.onUpdate) {
         setup_.onUpdate(*this);
     }
@@ -151,6 +157,7 @@ void VirtualJoystick::unplug()
     }
     SDL_JoystickClose(device_->joy);
     if (device_->changeFd >= 0) {
+        device_->signalled = false;
         signalChange(); // readers watching a duplicate learn of the unplug
         changeDescriptors().erase(device_->instance);
         ::close(device_->changeFd);
