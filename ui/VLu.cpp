@@ -172,6 +172,9 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
     declareStoredValues();
     for (QLabel* readout : {m_lbX, m_lbY, m_lbZ}) {
         fillLikeBackground(*readout);
+        // Their size never follows the text; fixed, a new number posts no layout request
+        // to the group box, up to three thousand times a second.
+        readout->setFixedSize(readout->size());
     }
     FormCreate(iniPath);
 }
