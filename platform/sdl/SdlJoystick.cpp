@@ -116,7 +116,6 @@ private:
 SdlJoystick::~SdlJoystick()
 {
     for (Slot& s : slots_) {
-        s.watch.reset();
         if (s.joy) {
             SDL_JoystickClose(s.joy);
         }
@@ -201,7 +200,6 @@ void SdlJoystick::dropDetached()
 {
     for (Slot& s : slots_) {
         if (s.joy && !SDL_JoystickGetAttached(s.joy)) {
-            s.watch.reset();
             SDL_JoystickClose(s.joy);
             s = Slot{};
             --live_;

@@ -97,7 +97,7 @@ protected:
     {
         QLineEdit::focusOutEvent(event);
         if (event->reason() != Qt::PopupFocusReason) {
-            m_owner->limitOnLeave();
+            m_owner->limitToRange();
         }
     }
 
@@ -153,9 +153,7 @@ void SpinEdit::setRange(int minimum, int maximum)
 {
     m_minimum = minimum;
     m_maximum = std::max(minimum, maximum);
-    if (m_parsed && (*m_parsed < m_minimum || *m_parsed > m_maximum)) {
-        setValue(*m_parsed);
-    }
+    limitToRange();
 }
 
 void SpinEdit::setStep(int step)
@@ -203,7 +201,8 @@ void SpinEdit::writeText(const QString& text)
     m_line->setValidator(m_validator);
 }
 
-void SpinEdit::limitOnLeave()
+// A number outside the range is brought to its nearer end; text that is no number stays.
+void SpinEdit::limitToRange()
 {
     if (m_parsed && (*m_parsed < m_minimum || *m_parsed > m_maximum)) {
         setValue(*m_parsed);

@@ -71,7 +71,7 @@ private:
 
     void stepBy(int steps);
     void writeText(const QString& text);
-    void limitOnLeave();
+    void limitToRange();
     void onTextChanged(const QString& text);
 
     SpinEditLine* m_line;
