@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <utility>
 
 namespace vistrel::ui {
 
@@ -51,6 +52,35 @@ bool RepaintPacer::eventFilter(QObject* watched, QEvent* event)
     m_held = true;
     m_release.start(static_cast<int>((period - elapsed + kNsPerMs - 1) / kNsPerMs));
     return true;
+}
+
+FrameGate::FrameGate(const RepaintPacer& pacer, std::function<void()> apply, QObject* parent)
+    : QObject(parent), m_pacer(pacer), m_apply(std::move(apply))
+{
+    m_pending.setSingleShot(true);
+    m_pending.setTimerType(Qt::PreciseTimer);
+    connect(&m_pending, &QTimer::timeout, this, &FrameGate::run);
+}
+
+void FrameGate::request()
+{
+    if (m_pending.isActive()) {
+        return;
+    }
+    const qint64 period = m_pacer.framePeriodNs();
+    const qint64 elapsed = m_sinceRun.isValid() ? m_sinceRun.nsecsElapsed() : period;
+    if (elapsed >= period) {
+        run();
+        return;
+    }
+    m_pending.start(static_cast<int>((period - elapsed + kNsPerMs - 1) / kNsPerMs));
+}
+
+void FrameGate::run()
+{
+    m_pending.stop();
+    m_sinceRun.start();
+    m_apply();
 }
 
 void RepaintPacer::release()

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <functional>
 
 class QWidget;
 
@@ -33,6 +34,28 @@ private:
     QTimer m_release;
     bool m_held = false;
     bool m_releasing = false;
+};
+
+// Applies what a window is to show (texts, positions, gauges) at most once per frame of its
+// screen: at once when a frame has passed since the last time, otherwise at the end of that
+// frame, with the state as it is then. Setting a label's text or moving a child a thousand
+// times a second costs far more than the screen can show; the last state is never lost.
+class FrameGate : public QObject
+{
+    Q_OBJECT
+
+public:
+    FrameGate(const RepaintPacer& pacer, std::function<void()> apply, QObject* parent);
+
+    void request();
+
+private:
+    void run();
+
+    const RepaintPacer& m_pacer;
+    std::function<void()> m_apply;
+    QElapsedTimer m_sinceRun;
+    QTimer m_pending;
 };
 
 } // namespace vistrel::ui

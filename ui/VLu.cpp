@@ -160,7 +160,8 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
     setFont(windowFont());
     setFixedSize(345, 369);
     // The poller changes the indicators every millisecond; a screen shows only one frame of them.
-    new RepaintPacer(this);
+    const RepaintPacer* pacer = new RepaintPacer(this);
+    m_indicatorsGate = new FrameGate(*pacer, [this] { showIndicators(); }, this);
     createInBox();
     createXYBox();
     createOutBox();
@@ -458,25 +459,26 @@ void TfmMain::tmAskVLTimer()
     m_services.joystick.readPosition(static_cast<unsigned>(m_turning->JoyId), m_state.position);
     m_state.RawX = static_cast<int32_t>(m_state.position.wXpos);
     m_state.RawY = static_cast<int32_t>(m_state.position.wYpos);
-    const int32_t inputZ = core::inputZ(m_state.position.wZpos);
-    m_zReadout = inputZ;
-    if (!m_state.MainHidden) {
-        setProgressIfChanged(*m_gZin, inputZ);
-    }
+    m_inputZ = core::inputZ(m_state.position.wZpos);
+    m_zReadout = m_inputZ;
     ComputeZ();
-    showReadouts();
     UpdateIndicators();
 }
 
-void TfmMain::showReadouts()
+// The gate brings here, at most once per frame, what the polls since the last frame changed.
+void TfmMain::showIndicators()
 {
     // Nobody reads the numbers of a hidden window; the first poll after showing catches up.
-    if (!isVisible()) {
-        return;
+    if (isVisible()) {
+        setNumberIfChanged(*m_lbX, m_shownX, m_state.RawX);
+        setNumberIfChanged(*m_lbY, m_shownY, m_state.RawY);
+        setNumberIfChanged(*m_lbZ, m_shownZ, m_zReadout);
     }
-    setNumberIfChanged(*m_lbX, m_shownX, m_state.RawX);
-    setNumberIfChanged(*m_lbY, m_shownY, m_state.RawY);
-    setNumberIfChanged(*m_lbZ, m_shownZ, m_zReadout);
+    if (!m_state.MainHidden) {
+        setProgressIfChanged(*m_gZin, m_inputZ);
+        placeCrosshair();
+        setProgressIfChanged(*m_gZ, m_state.ZOut);
+    }
 }
 
 void TfmMain::ComputeZ()
@@ -509,9 +511,8 @@ void TfmMain::UpdateIndicators()
     if (m_cbShowTrack->isChecked()) {
         m_imFon->lineTo({IndicatorX, IndicatorY});
     }
-    if (!m_state.MainHidden) {
-        placeCrosshair();
-        setProgressIfChanged(*m_gZ, m_state.ZOut);
+    if (!m_state.MainHidden || isVisible()) {
+        m_indicatorsGate->request();
     }
 }
 

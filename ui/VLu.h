@@ -20,6 +20,7 @@ class KeyInjector;
 
 namespace vistrel::ui {
 
+class FrameGate;
 class FrameStrip;
 class Gauge;
 class Panel;
@@ -148,7 +149,7 @@ private:
     void createTray();
     void declareStoredValues();
 
-    void showReadouts();
+    void showIndicators();
     void placeCrosshair();
 
     ZChainState& m_state;
@@ -178,7 +179,9 @@ private:
     QTimer* m_tmZ = nullptr;
     TrayIcon* m_tray = nullptr;
     QMenu* m_pmTray = nullptr;
+    FrameGate* m_indicatorsGate = nullptr;
 
+    int32_t m_inputZ = 0;
     // What lbZ is to show after this poll: the input Z, or ZOut inside the circle.
     int32_t m_zReadout = 0;
     // Numbers the readouts show now; INT_MIN while they still show "00000".

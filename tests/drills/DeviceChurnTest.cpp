@@ -81,6 +81,10 @@ private slots:
             return main.lbX()->text() == QString::number(x) &&
                    main.lbY()->text() == QString::number(y);
         };
+        // The readouts take a new reading at the next frame of the screen; a loaded machine
+        // may run that timer late.
+        constexpr int kPatienceMs = 1000;
+        constexpr int kTwoFramesMs = 40;
 
         constexpr int kCycles = 1000;
         constexpr int kWarmUp = 100;
@@ -90,10 +94,14 @@ private slots:
             const int y = 60000 - cycle * 41;
             auto device = plugHeadTracker(x, y);
             poll();
-            QVERIFY2(shows(x, y),
+            QVERIFY2(QTest::qWaitFor([&] { return shows(x, y); }, kPatienceMs),
                      qPrintable(QStringLiteral("not followed after plug %1").arg(cycle)));
             device.reset();
             poll();
+            if (cycle % 50 == 0) {
+                // Now and then long enough for anything the polls left to show to be shown.
+                QTest::qWait(kTwoFramesMs);
+            }
             QVERIFY2(shows(x, y),
                      qPrintable(QStringLiteral("last values lost after unplug %1").arg(cycle)));
             if (cycle == kWarmUp) {

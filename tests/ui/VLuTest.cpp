@@ -11,7 +11,9 @@
 #include "ui/components/SpinEdit.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -72,6 +74,7 @@ private slots:
     void pollOfHiddenWindowOnlyRunsTheChain();
     void failedReadKeepsLastValues();
     void pollFollowsJoystickIdAtOnce();
+    void fastPollsReachTheWindowOncePerFrame();
 
     void mapsAxesToCrosshair_data();
     void mapsAxesToCrosshair();
@@ -193,6 +196,43 @@ void VLuTest::pollFollowsJoystickIdAtOnce()
     w->turning->seID()->setValue(5);
     w->main->tmAskVLTimer();
     QCOMPARE(w->state.RawX, 555);
+}
+
+void VLuTest::fastPollsReachTheWindowOncePerFrame()
+{
+    // Counts the crosshair's moves.
+    class MoveCounter : public QObject
+    {
+    public:
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject* /*watched*/, QEvent* event) override
+        {
+            count += event->type() == QEvent::Move ? 1 : 0;
+            return false;
+        }
+    } moves;
+    w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"), JoyInfo{0, 0, 25535, 0});
+    showMain();
+    w->main->aimTG()->installEventFilter(&moves);
+
+    constexpr int kPolls = 300;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int poll = 1; poll <= kPolls; ++poll) {
+        // A new crosshair position at every poll.
+        w->joystick.move(0, JoyInfo{static_cast<uint32_t>(poll * 200), 32767, 25535, 0});
+        w->main->tmAskVLTimer();
+        QCoreApplication::processEvents();
+    }
+    const double frames = elapsed.nsecsElapsed() * w->main->screen()->refreshRate() / 1e9;
+    QVERIFY2(moves.count <= frames + 2,
+             qPrintable(QStringLiteral("%1 moves in %2 frames").arg(moves.count).arg(frames)));
+
+    // The last reading is shown within a frame, though no poll follows it.
+    QTRY_COMPARE(w->main->lbX()->text(), QString::number(kPolls * 200));
+    QCOMPARE(w->main->aimTG()->pos().x(), kPolls * 200 * 256 / 65535 - 29);
 }
 
 void VLuTest::mapsAxesToCrosshair_data()
