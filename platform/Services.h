@@ -24,7 +24,7 @@ struct Services
     std::unique_ptr<Links> links;
 };
 
-// Settings of the process the backends need before any thread starts: call first in main,
+// Settings of the process the backends and Qt need before any thread starts: call first in main,
 // before the QApplication.
 void prepareProcess();
 

@@ -161,7 +161,8 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
     setFixedSize(345, 369);
     // The poller changes the indicators every millisecond; a screen shows only one frame of them.
     const RepaintPacer* pacer = new RepaintPacer(this);
-    m_indicatorsGate = new FrameGate(*pacer, [this] { showIndicators(); }, this);
+    m_indicatorsGate = new FrameGate(
+        *pacer, [this] { showIndicators(); }, this);
     createInBox();
     createXYBox();
     createOutBox();
