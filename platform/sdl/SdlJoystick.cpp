@@ -1,6 +1,7 @@
 #include "platform/Joystick.h"
 #include "platform/sdl/DeviceWatch.h"
 #include "platform/sdl/JoystickSubsystem.h"
+#include "platform/sdl/VirtualJoystick.h"
 
 #include <QAbstractEventDispatcher>
 #include <SDL.h>
@@ -184,7 +185,7 @@ void SdlJoystick::update(bool full)
 // devices (a few times a second is soon enough for a plug).
 bool SdlJoystick::quiet() const
 {
-    if (!watching_ || changed_) {
+    if (!watching_ || changed_ || sdl::virtualChangesPending()) {
         return false;
     }
     for (const Slot& s : slots_) {

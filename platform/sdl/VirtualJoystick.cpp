@@ -29,6 +29,21 @@ std::map<SDL_JoystickID, int>& changeDescriptors()
     return descriptors;
 }
 
+// How many virtual joysticks changed since SDL last updated them.
+int& changedDevices()
+{
+    static int count = 0;
+    return count;
+}
+
+void setSignalled(bool& signalled, bool on)
+{
+    if (signalled != on) {
+        signalled = on;
+        changedDevices() += on ? 1 : -1;
+    }
+}
+
 void SDLCALL updateCallback(void* userdata)
 {
     static_cast<VirtualJoystick*>(userdata)->runUpdateHook();
@@ -88,10 +103,15 @@ void VirtualJoystick::signalChange()
 {
     // Once said is enough until the next update has taken the values.
     if (device_ && device_->changeFd >= 0 && !device_->signalled) {
-        device_->signalled = true;
+        setSignalled(device_->signalled, true);
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(device_->changeFd, &one, sizeof one);
     }
+}
+
+bool virtualChangesPending()
+{
+    return changedDevices() > 0;
 }
 
 int changeDescriptorOf(int instance)
@@ -109,7 +129,7 @@ VirtualJoystick::~VirtualJoystick()
 void VirtualJoystick::runUpdateHook()
 {
     if (device_) {
-        device_->signalled = false;
+        setSignalled(device_->signalled, false);
     }
     if (device_ && setup_.onUpdate) {
         setup_.onUpdate(*this);
@@ -157,8 +177,9 @@ void VirtualJoystick::unplug()
     }
     SDL_JoystickClose(device_->joy);
     if (device_->changeFd >= 0) {
-        device_->signalled = false;
+        setSignalled(device_->signalled, false);
         signalChange(); // readers watching a duplicate learn of the unplug
+        setSignalled(device_->signalled, false);
         changeDescriptors().erase(device_->instance);
         ::close(device_->changeFd);
     }

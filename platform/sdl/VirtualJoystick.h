@@ -57,4 +57,9 @@ private:
 // (the caller closes it), or -1 when no virtual joystick of this process has that ID.
 int changeDescriptorOf(int instance);
 
+// True while a virtual joystick of this process has changed since SDL last updated it. Its
+// change descriptor tells the event loop only in the loop's next round; a poll in the same
+// round as the change must not take the device for silent.
+bool virtualChangesPending();
+
 } // namespace vistrel::platform::sdl

@@ -256,8 +256,14 @@ TEST_F(SdlJoystickTest, DeviceAtRestIsLeftAloneUntilItSpeaks)
     EXPECT_GE(updates, 3);
     EXPECT_LE(updates, elapsed / 100ms + 2) << elapsed.count() << " ms";
 
-    // A change is read at the first poll after the event loop has seen it; the same value
-    // again says nothing.
+    // A change is read at the next poll, even one in the same round of the event loop, before
+    // the loop has seen the device's descriptor.
+    device.setAxis(0, 150);
+    JoyInfo sameRound;
+    ASSERT_TRUE(joystick->readPosition(0, sameRound));
+    EXPECT_EQ(sameRound.wXpos, 150u + 32768u);
+
+    // And after the loop has seen it; the same value again says nothing.
     device.setAxis(0, 200);
     EXPECT_EQ(position(0).wXpos, 200u + 32768u);
     position(0);
