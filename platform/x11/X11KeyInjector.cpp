@@ -4,6 +4,9 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Keyboard.h"
 
+#include <QCoreApplication>
+#include <cstdlib>
+#include <cstring>
 #include <xcb/xtest.h>
 
 namespace vistrel::platform {
@@ -17,17 +20,78 @@ std::unique_ptr<KeyInjector> createKeyInjector()
 
 namespace vistrel::platform::x11 {
 
+namespace {
+
+// The keyboard extension's own mapping events, by their type byte.
+constexpr std::uint8_t kXkbNewKeyboardNotify = 0;
+constexpr std::uint8_t kXkbMapNotify = 1;
+
+} // namespace
+
+X11KeyInjector::X11KeyInjector()
+{
+    xcb_connection_t* c = connection();
+    if (!c || !QCoreApplication::instance()) {
+        return;
+    }
+    // Clients using the keyboard extension, as Qt does on this connection, learn of mapping
+    // changes through its events rather than the core MappingNotify.
+    const char* name = "XKEYBOARD";
+    const auto cookie = xcb_query_extension(c, static_cast<std::uint16_t>(std::strlen(name)), name);
+    if (auto* reply = xcb_query_extension_reply(c, cookie, nullptr)) {
+        m_xkbEvent = reply->present ? reply->first_event : 0;
+        std::free(reply);
+    }
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11KeyInjector::~X11KeyInjector()
+{
+    if (QCoreApplication::instance()) {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+}
+
+bool X11KeyInjector::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const std::uint8_t kind = event->response_type & 0x7F;
+    if (kind == XCB_MAPPING_NOTIFY) {
+        m_keycodes.clear();
+    } else if (m_xkbEvent != 0 && kind == m_xkbEvent) {
+        const std::uint8_t xkbType = event->pad0;
+        if (xkbType == kXkbNewKeyboardNotify || xkbType == kXkbMapNotify) {
+            m_keycodes.clear();
+        }
+    }
+    return false; // Qt needs them as well
+}
+
+xcb_keycode_t X11KeyInjector::keycodeOf(xcb_connection_t* c, std::uint32_t keysym)
+{
+    const auto known = m_keycodes.find(keysym);
+    if (known != m_keycodes.end()) {
+        return known->second;
+    }
+    const std::vector<xcb_keycode_t> keycodes = keycodesFor(c, keysym);
+    const xcb_keycode_t key = keycodes.empty() ? 0 : keycodes.front();
+    m_keycodes.emplace(keysym, key);
+    return key;
+}
+
 void X11KeyInjector::pressKey(std::uint8_t virtualKey)
 {
     xcb_connection_t* c = connection();
     if (!c || !xcb_get_extension_data(c, &xcb_test_id)->present) {
         return;
     }
-    const std::vector<xcb_keycode_t> keycodes = keycodesFor(c, keysymForVirtualKey(virtualKey));
-    if (keycodes.empty()) {
+    const xcb_keycode_t key = keycodeOf(c, keysymForVirtualKey(virtualKey));
+    if (key == 0) {
         return;
     }
-    const xcb_keycode_t key = keycodes.front();
     // A held hotkey's auto-repeat re-activates our passive grab every few tens of
     // milliseconds, and the key would come back to us instead of the focused window. Dropping
     // any keyboard grab of ours in the same batch leaves (almost) no room for that.

@@ -12,8 +12,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace vistrel::platform;
 
@@ -139,6 +141,7 @@ private slots:
     void cleanup();
 
     void injectedKeysReachTheFocusedClient();
+    void injectedKeysFollowAChangedKeyboardMapping();
     void modifiersHeldFollowsTheKeyboard_data();
     void modifiersHeldFollowsTheKeyboard();
     void hotkeyFiresWhileAnotherClientHasTheFocus();
@@ -198,6 +201,86 @@ void X11ServicesTest::injectedKeysReachTheFocusedClient()
     QTRY_COMPARE(xev_->count(QStringLiteral("F12")), 1);
     QTRY_COMPARE(xev_->count(QStringLiteral("F11"), false), 2);
     QTRY_COMPARE(xev_->count(QStringLiteral("F12"), false), 1);
+}
+
+// Moves F11 to a key that had no symbol and back, with the core request any program
+// (xmodmap, a layout switch) uses.
+class MovedF11
+{
+public:
+    MovedF11()
+    {
+        xcb_connection_t* c = x11::connection();
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        first_ = setup->min_keycode;
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        auto* map = xcb_get_keyboard_mapping_reply(
+            c, xcb_get_keyboard_mapping(c, first_, static_cast<std::uint8_t>(count)), nullptr);
+        if (map == nullptr) {
+            return;
+        }
+        per_ = map->keysyms_per_keycode;
+        syms_.assign(xcb_get_keyboard_mapping_keysyms(map),
+                     xcb_get_keyboard_mapping_keysyms(map) + count * per_);
+        std::free(map);
+        for (int k = 0; k < count; ++k) {
+            const auto begin = syms_.begin() + k * per_;
+            if (old_ == 0 && std::find(begin, begin + per_, kF11) != begin + per_) {
+                old_ = static_cast<xcb_keycode_t>(first_ + k);
+            }
+            if (spare_ == 0 && k > 0 &&
+                std::all_of(begin, begin + per_, [](auto s) { return s == 0; })) {
+                spare_ = static_cast<xcb_keycode_t>(first_ + k);
+            }
+        }
+        if (old_ != 0 && spare_ != 0) {
+            std::vector<xcb_keysym_t> moved(per_, 0);
+            moved[0] = kF11;
+            set(spare_, moved);
+            set(old_, std::vector<xcb_keysym_t>(per_, 0));
+        }
+    }
+    ~MovedF11()
+    {
+        if (ok()) {
+            set(old_, {syms_.begin() + (old_ - first_) * per_,
+                       syms_.begin() + (old_ - first_ + 1) * per_});
+            set(spare_, std::vector<xcb_keysym_t>(per_, 0));
+        }
+    }
+    bool ok() const { return old_ != 0 && spare_ != 0; }
+
+private:
+    static constexpr xcb_keysym_t kF11 = 0xffc8;
+
+    void set(xcb_keycode_t key, const std::vector<xcb_keysym_t>& syms)
+    {
+        xcb_connection_t* c = x11::connection();
+        xcb_request_check(c, xcb_change_keyboard_mapping_checked(c, 1, key, per_, syms.data()));
+    }
+
+    xcb_keycode_t first_ = 0;
+    std::uint8_t per_ = 0;
+    std::vector<xcb_keysym_t> syms_;
+    xcb_keycode_t old_ = 0;
+    xcb_keycode_t spare_ = 0;
+};
+
+void X11ServicesTest::injectedKeysFollowAChangedKeyboardMapping()
+{
+    keys_->pressKey(VkF11);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F11")), 1);
+    {
+        MovedF11 moved;
+        QVERIFY(moved.ok());
+        // The server's word on the change comes in as an event.
+        QTest::qWait(200);
+        keys_->pressKey(VkF11);
+        QTRY_COMPARE(xev_->count(QStringLiteral("F11")), 2);
+    }
+    QTest::qWait(200);
+    keys_->pressKey(VkF11);
+    QTRY_COMPARE(xev_->count(QStringLiteral("F11")), 3);
 }
 
 void X11ServicesTest::modifiersHeldFollowsTheKeyboard_data()
