@@ -68,12 +68,29 @@ e2e_wait_tray() {
             # Embedded: a child of the tray's embedder window rather than of the root.
             if xwininfo -id "$w" -children 2>/dev/null | grep -q 'Parent window id: .*"YXTrayEmbedder"'; then
                 E2E_TRAY=$w
+                e2e_wait_tray_settled
                 return 0
             fi
         done
         kill -0 "$E2E_PID" 2>/dev/null || x_fail "the program ended before its icon was in the tray"
         _x_in_time "$deadline" || x_fail "no tray icon after $X_TIMEOUT s"
         sleep 0.05
+    done
+}
+
+# e2e_wait_tray_settled: a freshly embedded icon may still be unmapped or being placed in the
+# tray; a click meant for it would land on the tray. Waits until it is viewable and has kept
+# its place for 0.2 s.
+e2e_wait_tray_settled() {
+    local deadline=$(_x_deadline $X_TIMEOUT) last= now
+    while :; do
+        now=$(xwininfo -id "$E2E_TRAY" 2>/dev/null | grep -E 'Absolute upper-left|Width:|Height:|Map State:' | tr -s ' ' | tr '\n' ' ')
+        if [[ "$now" == *IsViewable* ]] && [ "$now" = "$last" ]; then
+            return 0
+        fi
+        _x_in_time "$deadline" || x_fail "the tray icon did not settle: $now"
+        last=$now
+        sleep 0.2
     done
 }
 
