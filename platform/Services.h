@@ -24,8 +24,8 @@ struct Services
     std::unique_ptr<Links> links;
 };
 
-// Settings of the process the backends and Qt need before any thread starts: call first in main,
-// before the QApplication.
+// Settings of the process the backends and Qt need before any thread starts: call first in
+// main, before the QApplication.
 void prepareProcess();
 
 // The backends chosen at build time. Call after the QApplication exists: the X services

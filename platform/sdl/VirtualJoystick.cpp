@@ -44,6 +44,12 @@ void setSignalled(bool& signalled, bool on)
     }
 }
 
+void notify(int changeFd)
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(changeFd, &one, sizeof one);
+}
+
 void SDLCALL updateCallback(void* userdata)
 {
     static_cast<VirtualJoystick*>(userdata)->runUpdateHook();
@@ -104,8 +110,7 @@ void VirtualJoystick::signalChange()
     // Once said is enough until the next update has taken the values.
     if (device_ && device_->changeFd >= 0 && !device_->signalled) {
         setSignalled(device_->signalled, true);
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(device_->changeFd, &one, sizeof one);
+        notify(device_->changeFd);
     }
 }
 
@@ -178,8 +183,7 @@ void VirtualJoystick::unplug()
     SDL_JoystickClose(device_->joy);
     if (device_->changeFd >= 0) {
         setSignalled(device_->signalled, false);
-        signalChange(); // readers watching a duplicate learn of the unplug
-        setSignalled(device_->signalled, false);
+        notify(device_->changeFd); // readers watching a duplicate learn of the unplug
         changeDescriptors().erase(device_->instance);
         ::close(device_->changeFd);
     }
