@@ -112,6 +112,31 @@ StepKey decideThree(const StepInputs& in, int32_t zOut, int32_t zStep)
     return StepKey::None;
 }
 
+StepLevels levelsOfThree(const StepInputs& in, int32_t zStep)
+{
+    const int64_t span = int64_t{in.zMax} - in.zMin;
+    const long double band = static_cast<long double>(in.hysteresis) * span / 100;
+    StepLevels levels;
+    if (zStep > 0) {
+        // Above the lowered hi the walk goes on up; below it (or below Zmin) it heads back.
+        const int32_t hi = truncToInt32(in.zMax - band);
+        if (zStep < kMaxStep) {
+            levels.up = hi;
+        }
+        levels.down = hi;
+    } else if (zStep < 0) {
+        const int32_t lo = truncToInt32(band + in.zMin);
+        levels.up = lo;
+        if (zStep > -kMaxStep) {
+            levels.down = lo;
+        }
+    } else {
+        levels.up = in.zMax;
+        levels.down = in.zMin;
+    }
+    return levels;
+}
+
 StepKey decideThirteen(const StepInputs& in, int32_t zOut, int32_t zStep)
 {
     const auto above = static_cast<long double>(int64_t{zOut} - in.zMin);
@@ -131,7 +156,59 @@ StepKey decideThirteen(const StepInputs& in, int32_t zOut, int32_t zStep)
     return StepKey::None;
 }
 
+// Mode "13" rounds a floating-point target, so the level is found near its closed form by asking
+// the decision itself: the keys are monotone in ZOut at a fixed step.
+StepLevels levelsOfThirteen(const StepInputs& in, int32_t zStep)
+{
+    const auto span = static_cast<long double>(int64_t{in.zMax} - in.zMin);
+    const long double band = static_cast<long double>(in.hysteresis) * 12 / 100;
+    const auto zOutAt = [&](long double target) { return in.zMin + span * (target / 12 + 0.5L); };
+    const auto sends = [&](int32_t zOut, StepKey key) {
+        return decideThirteen(in, zOut, zStep) == key;
+    };
+    StepLevels levels;
+    if (zStep < kMaxStep) {
+        // The last ZOut that does not send F11.
+        int32_t z = truncToInt32(std::floor(zOutAt(zStep + 0.5L + band)));
+        while (sends(z, StepKey::F11)) {
+            --z;
+        }
+        while (!sends(z + 1, StepKey::F11)) {
+            ++z;
+        }
+        levels.up = z;
+    }
+    if (zStep > -kMaxStep) {
+        // The first ZOut that does not send F12.
+        int32_t z = truncToInt32(std::ceil(zOutAt(zStep - 0.5L - band)));
+        while (sends(z, StepKey::F12)) {
+            ++z;
+        }
+        while (!sends(z - 1, StepKey::F12)) {
+            --z;
+        }
+        levels.down = z;
+    }
+    return levels;
+}
+
 } // namespace
+
+StepLevels stepLevels(const StepInputs& inputs, int32_t zStep)
+{
+    if (inputs.zMax <= inputs.zMin) {
+        return {};
+    }
+    switch (inputs.mode) {
+    case ZMode::Three:
+        return levelsOfThree(inputs, zStep);
+    case ZMode::Thirteen:
+        return levelsOfThirteen(inputs, zStep);
+    case ZMode::Off:
+        break;
+    }
+    return {};
+}
 
 StepKey decideStep(const StepInputs& inputs, int32_t zOut, int32_t zStep)
 {

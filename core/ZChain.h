@@ -95,6 +95,18 @@ struct StepInputs
 // is empty (zMax <= zMin).
 StepKey decideStep(const StepInputs& inputs, int32_t zOut, int32_t zStep);
 
+// The ZOut levels the controller acts on at a step: the next F11 goes out while ZOut is above `up`,
+// the next F12 while ZOut is below `down`. Empty where that key cannot come (a limit of +-6, mode
+// Off, an empty range). Mode "3" has two single exceptions: on a step below 0 ZOut equal to Zmax
+// sends nothing, on a step above 0 ZOut equal to Zmin sends nothing.
+struct StepLevels
+{
+    std::optional<int32_t> up;
+    std::optional<int32_t> down;
+};
+
+StepLevels stepLevels(const StepInputs& inputs, int32_t zStep);
+
 // ZStep after the key has been sent.
 constexpr int32_t stepAfter(int32_t zStep, StepKey key)
 {

@@ -245,3 +245,71 @@ TEST(DecideStep, WalksOfBothModes)
         EXPECT_EQ(walk(c.in, c.zOut, c.fromStep), c.keys) << c.what;
     }
 }
+
+TEST(StepLevels, KnownLevels)
+{
+    const struct
+    {
+        const char* what;
+        StepInputs in;
+        int32_t zStep;
+        std::optional<int32_t> up;
+        std::optional<int32_t> down;
+    } cases[] = {
+        {"3: at 0 the range itself", three(15), 0, 65500, 100},
+        {"3: at +6 only the way back, below Zmax - B", three(15), 6, std::nullopt, 55690},
+        {"3: at -6 only the way back, above Zmin + B", three(15), -6, 9910, std::nullopt},
+        // e = 0.5 at 35525 and -0.5 at 30075 both round to 0: no key at either.
+        {"13: h 0 at 0", thirteen(0), 0, 35525, 30075},
+        {"off", {ZMode::Off, 100, 65500, 15}, 0, std::nullopt, std::nullopt},
+        {"empty range", thirteen(15, 500, 500), 0, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const StepLevels levels = stepLevels(c.in, c.zStep);
+        EXPECT_EQ(levels.up, c.up) << c.what;
+        EXPECT_EQ(levels.down, c.down) << c.what;
+    }
+}
+
+TEST(StepLevels, AgreeWithTheDecisionAtEveryStep)
+{
+    const StepInputs inputs[] = {
+        three(0),
+        three(15),
+        three(100),
+        three(15, 100, 1101),
+        thirteen(0),
+        thirteen(15),
+        thirteen(4.5),
+        thirteen(100),
+        thirteen(15, 100, 1101),
+        thirteen(33, 30000, 35500),
+    };
+    for (const StepInputs& in : inputs) {
+        for (int32_t step = -kMaxStep; step <= kMaxStep; ++step) {
+            const StepLevels levels = stepLevels(in, step);
+            std::vector<int32_t> zOuts{in.zMin, in.zMax};
+            for (const auto level : {levels.up, levels.down}) {
+                if (level) {
+                    zOuts.insert(zOuts.end(), {*level - 1, *level, *level + 1});
+                }
+            }
+            for (int32_t z = -20000; z < 160000; z += 37) {
+                zOuts.push_back(z);
+            }
+            for (const int32_t z : zOuts) {
+                const bool three = in.mode == ZMode::Three;
+                const bool stuckAtZmax = three && step < 0 && z == in.zMax;
+                const bool stuckAtZmin = three && step > 0 && z == in.zMin;
+                const StepKey key = decideStep(in, z, step);
+                const std::string where =
+                    std::string(three ? "3" : "13") + " h=" + std::to_string(in.hysteresis) +
+                    " step=" + std::to_string(step) + " zOut=" + std::to_string(z);
+                EXPECT_EQ(key == StepKey::F11, levels.up && z > *levels.up && !stuckAtZmax)
+                    << where;
+                EXPECT_EQ(key == StepKey::F12, levels.down && z < *levels.down && !stuckAtZmin)
+                    << where;
+            }
+        }
+    }
+}
