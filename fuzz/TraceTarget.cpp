@@ -234,12 +234,13 @@ int64_t stepOf(std::string_view key)
 
 void checkReplay(const std::vector<TracePoint>& points, const core::TweakSettings& settings)
 {
-    trace::ReplayTimeline timeline(settings, kReplayMs);
+    trace::CsvRows csv;
+    trace::ReplayTimeline timeline(settings, kReplayMs, csv);
     for (const TracePoint& p : points) {
         timeline.add(p.tMs, p.sample);
     }
     timeline.finish();
-    std::string_view rows = timeline.rows();
+    std::string_view rows = csv.rows();
     int64_t tick = 0;
     int64_t zStep = 0;
     while (!rows.empty()) {

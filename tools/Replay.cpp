@@ -1,12 +1,10 @@
 #include "tools/Replay.h"
 
 #include "tools/Commands.h"
-#include "tools/ReplayTimeline.h"
 #include "tools/TraceReader.h"
 
 #include <cerrno>
 #include <cstring>
-#include <memory>
 
 namespace vistrel::trace {
 
@@ -20,18 +18,14 @@ int failWith(const std::string& message)
     return 2;
 }
 
-struct FileCloser
-{
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 } // namespace
 
-std::optional<std::string> replayStream(std::FILE* stream, const std::string& name,
-                                        const ReplayOptions& options, std::string& error)
+std::optional<int64_t> replayInto(std::FILE* stream, const std::string& name,
+                                  const ReplayOptions& options, TimelineSink& sink,
+                                  std::string& error)
 {
     TraceReader reader(stream, name);
-    ReplayTimeline timeline(options.settings, options.untilMs);
+    ReplayTimeline timeline(options.settings, options.untilMs, sink);
     TracePoint point;
     while (reader.next(point)) {
         timeline.add(point.tMs, point.sample);
@@ -41,7 +35,32 @@ std::optional<std::string> replayStream(std::FILE* stream, const std::string& na
         return std::nullopt;
     }
     timeline.finish();
-    return "t_ms,zout,zstep,key\n" + timeline.rows();
+    return timeline.lastPolledMs();
+}
+
+std::optional<std::string> replayStream(std::FILE* stream, const std::string& name,
+                                        const ReplayOptions& options, std::string& error)
+{
+    CsvRows rows;
+    if (!replayInto(stream, name, options, rows, error)) {
+        return std::nullopt;
+    }
+    return "t_ms,zout,zstep,key\n" + rows.rows();
+}
+
+std::optional<TraceInput> TraceInput::open(const std::string& trace, std::string& error)
+{
+    TraceInput input;
+    input.name_ = "stdin";
+    if (trace != "-") {
+        input.file_.reset(std::fopen(trace.c_str(), "rb"));
+        if (!input.file_) {
+            error = "cannot read " + trace + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        input.name_ = trace;
+    }
+    return input;
 }
 
 // Nothing reaches stdout until the whole trace has been read and checked.
@@ -56,18 +75,11 @@ int runReplay(const std::vector<std::string>& args)
         std::fputs(replayUsage(), stdout);
         return 0;
     }
-    std::unique_ptr<std::FILE, FileCloser> file;
-    std::FILE* stream = stdin;
-    std::string name = "stdin";
-    if (options->trace != "-") {
-        file.reset(std::fopen(options->trace.c_str(), "rb"));
-        if (!file) {
-            return failWith("cannot read " + options->trace + ": " + std::strerror(errno));
-        }
-        stream = file.get();
-        name = options->trace;
+    const auto input = TraceInput::open(options->trace, error);
+    if (!input) {
+        return failWith(error);
     }
-    const auto csv = replayStream(stream, name, *options, error);
+    const auto csv = replayStream(input->stream(), input->name(), *options, error);
     if (!csv) {
         return failWith(error);
     }

@@ -31,13 +31,16 @@ const char* keyName(core::StepKey key)
 
 } // namespace
 
-ReplayTimeline::ReplayTimeline(const core::TweakSettings& settings, std::optional<int64_t> untilMs)
-    : tuning_(core::conditioningTuning(settings)), step_{core::zModeFromIndex(settings.rgZtype),
-                                                         core::outputBound(settings.sbZmin),
-                                                         core::outputBound(settings.sbZmax),
-                                                         static_cast<double>(
-                                                             settings.sbHisteresis)},
-      untilMs_(untilMs)
+core::StepInputs replayStepInputs(const core::TweakSettings& settings)
+{
+    return {core::zModeFromIndex(settings.rgZtype), core::outputBound(settings.sbZmin),
+            core::outputBound(settings.sbZmax), static_cast<double>(settings.sbHisteresis)};
+}
+
+ReplayTimeline::ReplayTimeline(const core::TweakSettings& settings, std::optional<int64_t> untilMs,
+                               TimelineSink& sink)
+    : tuning_(core::conditioningTuning(settings)), step_(replayStepInputs(settings)),
+      untilMs_(untilMs), sink_(sink)
 {
     ring_.setLevel(core::smoothingLevel(settings.seSmooth));
 }
@@ -61,9 +64,11 @@ void ReplayTimeline::runTo(int64_t lastMs)
         lastMs = std::min(lastMs, *untilMs_);
     }
     for (; nextPollMs_ <= lastMs; ++nextPollMs_) {
-        if (const auto z = core::computeZ(current_, tuning_, ring_)) {
+        const auto z = core::computeZ(current_, tuning_, ring_);
+        if (z) {
             zOut_ = *z;
         }
+        sink_.poll({nextPollMs_, current_, z.has_value(), zOut_});
         if (nextPollMs_ % kTickMs == 0) {
             tick(nextPollMs_);
         }
@@ -74,13 +79,18 @@ void ReplayTimeline::tick(int64_t tMs)
 {
     const core::StepKey key = core::decideStep(step_, zOut_, zStep_);
     zStep_ = core::stepAfter(zStep_, key);
-    appendNumber(rows_, tMs);
+    sink_.tick({tMs, zOut_, zStep_, key});
+}
+
+void CsvRows::tick(const TickRecord& record)
+{
+    appendNumber(rows_, record.tMs);
     rows_ += ',';
-    appendNumber(rows_, zOut_);
+    appendNumber(rows_, record.zOut);
     rows_ += ',';
-    appendNumber(rows_, zStep_);
+    appendNumber(rows_, record.zStep);
     rows_ += ',';
-    rows_ += keyName(key);
+    rows_ += keyName(record.key);
     rows_ += '\n';
 }
 

@@ -38,12 +38,13 @@ struct Timed
 std::string replay(const core::TweakSettings& settings, std::optional<int64_t> until,
                    const std::vector<Timed>& trace)
 {
-    ReplayTimeline timeline(settings, until);
+    CsvRows rows;
+    ReplayTimeline timeline(settings, until, rows);
     for (const Timed& t : trace) {
         timeline.add(t.tMs, t.sample);
     }
     timeline.finish();
-    return timeline.rows();
+    return rows.rows();
 }
 
 } // namespace
