@@ -9,5 +9,6 @@ namespace vistrel::trace {
 int runReplay(const std::vector<std::string>& args);
 int runDevices(const std::vector<std::string>& args);
 int runRecord(const std::vector<std::string>& args);
+int runPlot(const std::vector<std::string>& args);
 
 } // namespace vistrel::trace

@@ -186,7 +186,8 @@ std::optional<core::TweakSettings> readTweakSection(const std::filesystem::path&
 }
 
 std::optional<ReplayOptions> parseReplayOptions(const std::vector<std::string>& args,
-                                                std::string& error)
+                                                std::string& error,
+                                                const std::vector<std::string_view>& extraFlags)
 {
     ReplayOptions options;
     std::vector<FlagValue> flags;
@@ -216,7 +217,9 @@ std::optional<ReplayOptions> parseReplayOptions(const std::vector<std::string>& 
         FlagValue f;
         const auto eq = arg.find('=');
         f.flag = arg.substr(0, eq);
-        if (!knownFlag(f.flag)) {
+        const bool extra =
+            std::find(extraFlags.begin(), extraFlags.end(), f.flag) != extraFlags.end();
+        if (!extra && !knownFlag(f.flag)) {
             error = "unknown option " + f.flag;
             return std::nullopt;
         }
@@ -228,7 +231,9 @@ std::optional<ReplayOptions> parseReplayOptions(const std::vector<std::string>& 
             error = f.flag + " needs a value";
             return std::nullopt;
         }
-        if (f.flag == "--ini") {
+        if (extra) {
+            options.extra.emplace_back(std::move(f.flag), std::move(f.value));
+        } else if (f.flag == "--ini") {
             iniFile = f.value;
         } else {
             flags.push_back(std::move(f));

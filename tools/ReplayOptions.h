@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vistrel::trace {
@@ -17,12 +19,16 @@ struct ReplayOptions
     std::optional<int64_t> untilMs; // --until
     std::string trace;              // file name, "-" for stdin
     bool help = false;
+    // Flags of a command built on replay, with their values, in the order given.
+    std::vector<std::pair<std::string, std::string>> extra;
 };
 
 // Parses the arguments after "replay". On failure returns nothing and sets a one-line message
-// naming the flag, the value or the file.
-std::optional<ReplayOptions> parseReplayOptions(const std::vector<std::string>& args,
-                                                std::string& error);
+// naming the flag, the value or the file. extraFlags are further flags that take a value; they
+// land in `extra` unchecked.
+std::optional<ReplayOptions>
+parseReplayOptions(const std::vector<std::string>& args, std::string& error,
+                   const std::vector<std::string_view>& extraFlags = {});
 
 // Values of the "TfmTurning" section of a settings file over the defaults, converted as the
 // settings file converts them, with the Zmax/Zmin interlocks applied in the file's order.

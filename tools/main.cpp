@@ -11,7 +11,8 @@ void usage(std::FILE* out)
 {
     std::fputs("usage: vistrel-trace replay [options] TRACE\n"
                "       vistrel-trace devices\n"
-               "       vistrel-trace record --id N [--seconds S] [--out FILE]\n",
+               "       vistrel-trace record --id N [--seconds S] [--out FILE]\n"
+               "       vistrel-trace plot [replay's options] --out FILE.png|FILE.svg TRACE\n",
                out);
 }
 
@@ -27,6 +28,9 @@ int runDevices(const std::vector<std::string>&) { std::fputs("devices is not bui
 #endif
 #ifdef VISTREL_TRACE_NO_RECORD
 int runRecord(const std::vector<std::string>&) { std::fputs("record is not built\n", stderr); return 2; }
+#endif
+#ifdef VISTREL_TRACE_NO_PLOT
+int runPlot(const std::vector<std::string>&) { std::fputs("plot is not built\n", stderr); return 2; }
 #endif
 } // namespace vistrel::trace
 
@@ -46,6 +50,9 @@ int main(int argc, char** argv)
     }
     if (cmd == "record") {
         return vistrel::trace::runRecord(args);
+    }
+    if (cmd == "plot") {
+        return vistrel::trace::runPlot(args);
     }
     if (cmd == "--help" || cmd == "-h") {
         usage(stdout);

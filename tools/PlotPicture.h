@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/TweakSettings.h"
+#include "tools/PlotData.h"
+
+#include <QRect>
+#include <QSize>
+#include <string>
+
+class QPainter;
+
+namespace vistrel::trace {
+
+// Where the parts of the picture lie at a given size; the data is gathered at this resolution.
+struct PlotLayout
+{
+    QSize size;
+    int fontPx = 0;
+    QRect zPanel;    // input Z and ZOut over time
+    QRect stepPanel; // ZStep over time, same time axis
+    QRect xyPanel;   // the head's path, square
+    QRect legend;
+
+    static PlotLayout forSize(QSize size);
+    // One pixel column per bin column of the time panels; the path grid has two pixels a cell.
+    int timeColumns() const { return zPanel.width(); }
+    int pathCells() const { return xyPanel.width() / 2; }
+};
+
+// What the picture says about where it comes from.
+struct PlotCaption
+{
+    std::string traceName;
+    core::TweakSettings settings;
+};
+
+// Paints the whole picture on a painter over layout.size.
+void paintPlot(QPainter& painter, const PlotLayout& layout, const PlotData& data,
+               const PlotCaption& caption);
+
+} // namespace vistrel::trace
