@@ -102,9 +102,8 @@ void PlotData::poll(const PollRecord& record)
     const int column = cellOf(record.sample.rawX, cells);
     const int row = cells - 1 - cellOf(record.sample.rawY, cells);
     const uint8_t how = record.inside ? PathGrid::kInside : PathGrid::kOutside;
-    if (lastCell_ < 0) {
-        mark(column, row, how);
-    } else {
+    mark(column, row, how);
+    if (lastCell_ >= 0) {
         int c = lastCell_ % cells;
         int r = lastCell_ / cells;
         const int dc = std::abs(column - c);
@@ -112,11 +111,8 @@ void PlotData::poll(const PollRecord& record)
         const int sc = c < column ? 1 : -1;
         const int sr = r < row ? 1 : -1;
         int err = dc + dr;
-        while (true) {
-            mark(c, r, how);
-            if (c == column && r == row) {
-                break;
-            }
+        // The cell left keeps its own mark.
+        while (c != column || r != row) {
             const int e2 = 2 * err;
             if (e2 >= dr) {
                 err += dr;
@@ -126,6 +122,7 @@ void PlotData::poll(const PollRecord& record)
                 err += dc;
                 r += sr;
             }
+            mark(c, r, how);
         }
     }
     lastCell_ = row * cells + column;
@@ -182,7 +179,7 @@ std::vector<std::optional<StepColumn>> PlotData::stepColumns() const
 {
     std::vector<std::optional<StepColumn>> columns(static_cast<std::size_t>(columns_));
     const int64_t endMs = std::min(lastPolledMs_, toMs_);
-    if (endMs < window_.fromMs) {
+    if (endMs < std::max<int64_t>(window_.fromMs, 1)) { // the first poll is at 1
         return columns;
     }
     int32_t step = stepAtStart_;

@@ -1,73 +1,22 @@
 // The replay subcommand run as a program: output, exit status and messages.
-#include <fcntl.h>
-#include <filesystem>
-#include <fstream>
+#include "ToolRun.h"
+
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ToolRun
-{
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-fs::path writeFile(const std::string& name, const std::string& text)
-{
-    const fs::path path = fs::path(testing::TempDir()) / name;
-    std::ofstream(path) << text;
-    return path;
-}
+using tool_run::ToolRun;
+using tool_run::writeFile;
 
 // Runs `vistrel-trace replay args...` with stdinText on its standard input.
-ToolRun replay(const std::vector<std::string>& args, const std::string& stdinText = "")
+ToolRun replay(std::vector<std::string> args, const std::string& stdinText = "")
 {
-    const fs::path dir = testing::TempDir();
-    const fs::path in = writeFile("replay-stdin", stdinText);
-    const fs::path out = dir / "replay-stdout";
-    const fs::path err = dir / "replay-stderr";
-
-    std::vector<std::string> argv{VISTREL_TRACE_EXE, "replay"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargs;
-    for (std::string& a : argv) {
-        cargs.push_back(a.data());
-    }
-    cargs.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ToolRun run;
-    if (posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = slurp(out);
-    run.err = slurp(err);
-    return run;
+    args.insert(args.begin(), "replay");
+    return tool_run::runTool(args, stdinText);
 }
 
 constexpr const char* kLeanTrace = "t_ms,x,y,z\n"

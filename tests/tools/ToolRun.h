@@ -1,0 +1,86 @@
+// Runs vistrel-trace as a program and collects its exit status and output.
+#pragma once
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace tool_run {
+
+namespace fs = std::filesystem;
+
+struct ToolRun
+{
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline fs::path writeFile(const std::string& name, const std::string& text)
+{
+    const fs::path path = fs::path(testing::TempDir()) / name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+// Runs `vistrel-trace args...` with stdinText on its standard input; env adds NAME=value entries
+// to the test's environment.
+inline ToolRun runTool(const std::vector<std::string>& args, const std::string& stdinText = "",
+                       const std::vector<std::string>& env = {})
+{
+    const fs::path dir = testing::TempDir();
+    const fs::path in = writeFile("tool-stdin", stdinText);
+    const fs::path out = dir / "tool-stdout";
+    const fs::path err = dir / "tool-stderr";
+
+    std::vector<std::string> argv{VISTREL_TRACE_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargs;
+    for (std::string& a : argv) {
+        cargs.push_back(a.data());
+    }
+    cargs.push_back(nullptr);
+    std::vector<std::string> envStrings(env);
+    std::vector<char*> cenv;
+    for (std::string& e : envStrings) {
+        cenv.push_back(e.data());
+    }
+    for (char** e = environ; *e != nullptr; ++e) {
+        cenv.push_back(*e);
+    }
+    cenv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ToolRun run;
+    if (posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = slurp(out);
+    run.err = slurp(err);
+    return run;
+}
+
+} // namespace tool_run
