@@ -64,7 +64,7 @@ std::optional<QSize> sizeOf(const std::string& text)
     const auto a = std::from_chars(begin, begin + x, w);
     const auto b = std::from_chars(begin + x + 1, end, h);
     if (x == 0 || a.ec != std::errc() || a.ptr != begin + x || b.ec != std::errc() ||
-        b.ptr != end || w < 480 || w > 8000 || h < 320 || h > 8000) {
+        b.ptr != end || w < 800 || w > 8000 || h < 500 || h > 8000) {
         return std::nullopt;
     }
     return QSize(w, h);
@@ -101,7 +101,7 @@ std::optional<PlotOptions> parsePlotOptions(const std::vector<std::string>& args
         } else if (flag == "--size") {
             const auto size = sizeOf(value);
             if (!size) {
-                error = "--size: '" + value + "' is not WIDTHxHEIGHT within 480x320..8000x8000";
+                error = "--size: '" + value + "' is not WIDTHxHEIGHT within 800x500..8000x8000";
                 return std::nullopt;
             }
             options.size = *size;

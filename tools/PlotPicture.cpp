@@ -126,7 +126,9 @@ void drawTimeGrid(QPainter& p, const QRect& panel, const PlotData& data,
 
 void drawPanelTitle(QPainter& p, const PlotLayout& layout, const QRect& panel, const QString& text)
 {
-    p.setFont(fontOf(layout, 1.05, true));
+    const double room = layout.size.width() - panel.left() - layout.fontPx * 0.5;
+    const double wide = QFontMetricsF(fontOf(layout, 1.05, true)).horizontalAdvance(text);
+    p.setFont(fontOf(layout, 1.05 * std::clamp(room / wide, 0.6, 1.0), true));
     p.setPen(kText);
     p.drawText(QPointF(panel.left(), panel.top() - layout.fontPx * 0.45), text);
 }
@@ -406,7 +408,7 @@ void drawPathPanel(QPainter& p, const PlotLayout& layout, const PlotData& data,
                xTitle);
     drawFrame(p, panel);
     drawPanelTitle(p, layout, panel,
-                   QStringLiteral("Head X/Y and the radius circle (%1)").arg(settings.sbRadius));
+                   QStringLiteral("Head X/Y and the radius circle, %1 %").arg(settings.sbRadius));
     drawAxisTitle(p, layout, panel, QStringLiteral("Y (head tilt)"));
 }
 
@@ -455,7 +457,13 @@ void drawLegend(QPainter& p, const PlotLayout& layout, const PlotData& data)
     p.save();
     p.setClipRect(box);
     p.setRenderHint(QPainter::Antialiasing, true);
-    p.setFont(fontOf(layout, 0.95));
+    // Smaller type where the longest entry would not fit beside its swatch.
+    double widest = 0;
+    for (const Entry& e : entries) {
+        widest = std::max(widest, QFontMetricsF(fontOf(layout, 0.95)).horizontalAdvance(e.text));
+    }
+    const double room = box.width() - swatchWidth - layout.fontPx * 0.6;
+    p.setFont(fontOf(layout, 0.95 * std::clamp(room / std::max(widest, 1.0), 0.6, 1.0)));
     const QFontMetricsF fm(p.font());
     double y = box.top() + line * 0.6;
     for (const Entry& e : entries) {
@@ -580,8 +588,10 @@ void paintPlot(QPainter& p, const PlotLayout& layout, const PlotData& data,
                      .arg(seconds(static_cast<double>(data.lastPolledMs()) / 1000.0, 0.001));
     }
     p.drawText(QPointF(f, f * 2.1), title);
-    p.setFont(fontOf(layout));
-    p.drawText(QPointF(f, f * 3.8), tuningText(caption.settings));
+    const QString tuning = tuningText(caption.settings);
+    const double wide = QFontMetricsF(fontOf(layout)).horizontalAdvance(tuning);
+    p.setFont(fontOf(layout, std::clamp((layout.size.width() - 2.0 * f) / wide, 0.6, 1.0)));
+    p.drawText(QPointF(f, f * 3.8), tuning);
 
     drawZPanel(p, layout, data, timeTicks);
     drawStepPanel(p, layout, data, timeTicks);
