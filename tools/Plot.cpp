@@ -145,11 +145,11 @@ std::optional<std::string> outputProblem(const std::string& out)
         return "--out: " + out + " is a folder";
     }
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
+        return "--out: " + folder.string() + " is not a folder";
+    }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         return "--out: cannot write in " + folder.string() + ": " + std::strerror(errno);
-    }
-    if (!fs::is_directory(folder, ec)) {
-        return "--out: " + folder.string() + " is not a folder";
     }
     return std::nullopt;
 }

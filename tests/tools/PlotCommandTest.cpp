@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         dir_ =
-            fs::path(testing::TempDir()) /
+            tool_run::privateDir() /
             ("plot-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "runtime");
@@ -130,7 +130,7 @@ TEST_F(PlotCommand, RefusesWithOneLineAndWritesNothing)
     const std::string bad = "t_ms,x,y,z\n0,32767,32767,1000\n10,1,2\n";
     const std::string good = "0,32767,32767,1000\n";
     const fs::path file = dir_ / "plain-file";
-    tool_run::writeFile(fs::relative(file, testing::TempDir()).string(), "");
+    tool_run::writeFile(fs::relative(file, tool_run::privateDir()).string(), "");
     const std::string out = (dir_ / "out.png").string();
     const struct
     {
@@ -156,7 +156,7 @@ TEST_F(PlotCommand, RefusesWithOneLineAndWritesNothing)
          "vistrel-trace plot: --out: cannot write in "},
         {{"--out", (file / "out.png").string(), "-"},
          good,
-         "vistrel-trace plot: --out: cannot write in "},
+         "vistrel-trace plot: --out: " + file.string() + " is not a folder"},
         {{"--out", (dir_ / "runtime").string() + "/../", "-"},
          good,
          "vistrel-trace plot: --out: '"},

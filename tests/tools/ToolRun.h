@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
+#include <stdlib.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,9 +32,32 @@ inline std::string slurp(const fs::path& path)
     return text.str();
 }
 
+// A folder of this test program's own, removed when it ends: test programs run side by side.
+inline const fs::path& privateDir()
+{
+    struct Dir
+    {
+        fs::path path;
+        Dir()
+        {
+            std::string pattern = (fs::path(testing::TempDir()) / "vistrel-tool-XXXXXX").string();
+            if (mkdtemp(pattern.data()) != nullptr) {
+                path = pattern;
+            }
+        }
+        ~Dir()
+        {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Dir dir;
+    return dir.path;
+}
+
 inline fs::path writeFile(const std::string& name, const std::string& text)
 {
-    const fs::path path = fs::path(testing::TempDir()) / name;
+    const fs::path path = privateDir() / name;
     std::ofstream(path) << text;
     return path;
 }
@@ -43,7 +67,7 @@ inline fs::path writeFile(const std::string& name, const std::string& text)
 inline ToolRun runTool(const std::vector<std::string>& args, const std::string& stdinText = "",
                        const std::vector<std::string>& env = {})
 {
-    const fs::path dir = testing::TempDir();
+    const fs::path dir = privateDir();
     const fs::path in = writeFile("tool-stdin", stdinText);
     const fs::path out = dir / "tool-stdout";
     const fs::path err = dir / "tool-stderr";
