@@ -48,6 +48,9 @@ QImage sliderRuler();
 // moving eye: straight, left, straight, right.
 QImage trayClosedEye();
 std::array<QImage, 4> trayOpenEyeFrames();
+// The program's icon in the desktop's menus (size x size): the tray's open eye looking
+// straight, drawn at that size.
+QImage applicationIcon(int size);
 
 // Tray menu pictures.
 QImage menuOpenEye();      // 32 x 32
