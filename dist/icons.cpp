@@ -1,11 +1,58 @@
-// Writes the program's icon as PNG files, DIR/<N>x<N>/apps/vistrel.png for each size N, from
-// the same drawing code as the tray icon. Run at build time; painting on a QImage needs no
+// Writes the program's icon as PNG files, DIR/<N>x<N>/apps/vistrel.png for each size N, and
+// where Qt's SVG module is at hand DIR/scalable/apps/vistrel.svg, from the same drawing code
+// as the tray icon. Run at build time; painting on a QImage needs no
 // display and no application object.
 #include "ui/pictures/Pictures.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QStringList>
 #include <cstdio>
+#ifdef VISTREL_ICONS_SVG
+#include <QFile>
+#include <QRegularExpression>
+#include <QSvgGenerator>
+#endif
+
+namespace {
+
+#ifdef VISTREL_ICONS_SVG
+bool writeScalable(const QString& dir)
+{
+    const QString folder = dir + "/scalable/apps";
+    if (!QDir().mkpath(folder)) {
+        return false;
+    }
+    QSvgGenerator svg;
+    svg.setFileName(folder + "/vistrel.svg");
+    svg.setSize(QSize(32, 32));
+    svg.setViewBox(QRect(0, 0, 32, 32));
+    svg.setTitle(QStringLiteral("Vistrel"));
+    svg.setDescription(QStringLiteral("The Vistrel eye"));
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        return false;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    vistrel::ui::pictures::paintApplicationIcon(painter);
+    if (!painter.end()) {
+        return false;
+    }
+    // The icon has no text, yet every group gets the painter's font, with a size of -1 that
+    // SVG does not allow: those attributes go.
+    QFile file(folder + "/vistrel.svg");
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    text.remove(QRegularExpression(QStringLiteral("\\s*font-[a-z]+=\"[^\"]*\"")));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(text.toUtf8()) == text.toUtf8().size();
+}
+#endif
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -31,5 +78,11 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
+#ifdef VISTREL_ICONS_SVG
+    if (!writeScalable(args[0])) {
+        std::fputs("vistrel-icons: cannot write the scalable icon\n", stderr);
+        return 1;
+    }
+#endif
     return 0;
 }

@@ -33,6 +33,7 @@ expected=(
 for size in 16 22 24 32 48 64 128 256; do
     expected+=("usr/share/icons/hicolor/${size}x$size/apps/vistrel.png")
 done
+expected+=(usr/share/icons/hicolor/scalable/apps/vistrel.svg)
 # Regular files only; every one must be root's and readable by all.
 dpkg-deb -c "$deb" >"$tmp/contents"
 diff -u <(printf '%s\n' "${expected[@]}" | sort) \
@@ -59,6 +60,8 @@ done
 grep -qx 'Exec=vistrel' "$share/applications/vistrel.desktop" || fail "the menu entry does not start vistrel"
 appstreamcli validate --no-net "$share/metainfo/example.vistrel.vistrel.metainfo.xml" >"$tmp/as.log" ||
     { cat "$tmp/as.log" >&2; fail "appstreamcli validate"; }
+grep -q '<circle cx="16" cy="16" r="15"/>' "$share/icons/hicolor/scalable/apps/vistrel.svg" ||
+    fail "the scalable icon has no black disc"
 for size in 16 256; do
     file "$share/icons/hicolor/${size}x$size/apps/vistrel.png" | grep -q "PNG image data, $size x $size," ||
         fail "icon ${size}x$size"

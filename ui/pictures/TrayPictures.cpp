@@ -45,6 +45,12 @@ void paintBlackDisc(QPainter& p)
     p.drawEllipse(QRectF(1, 1, 30, 30));
 }
 
+void paintOpenEyeIcon(QPainter& p, double look)
+{
+    paintBlackDisc(p);
+    paintOpenEye(p, 12, 6.5, look);
+}
+
 // Drawn on a 32 x 32 grid and scaled, so the program's icon at any size is the same picture.
 QImage openEyeIcon(double look, int size = 32)
 {
@@ -52,8 +58,7 @@ QImage openEyeIcon(double look, int size = 32)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);
-    paintBlackDisc(p);
-    paintOpenEye(p, 12, 6.5, look);
+    paintOpenEyeIcon(p, look);
     return image;
 }
 
@@ -82,6 +87,11 @@ std::array<QImage, 4> trayOpenEyeFrames()
 QImage applicationIcon(int size)
 {
     return openEyeIcon(0, size);
+}
+
+void paintApplicationIcon(QPainter& painter)
+{
+    paintOpenEyeIcon(painter, 0);
 }
 
 QImage menuOpenEye()
