@@ -23,7 +23,9 @@ inline QString programTitle()
     return QStringLiteral("Vistrel");
 }
 
-// The settings file, kept beside the executable.
+// The settings file, kept beside the executable, or per user in this folder of the user's
+// configuration folder.
 inline constexpr char kSettingsFileName[] = "Vistrel.ini";
+inline constexpr char kSettingsFolderName[] = "Vistrel";
 
 } // namespace vistrel::app

@@ -18,8 +18,12 @@ int run(platform::Services services)
         return 0;
     }
     ShutdownSignals shutdownSignals;
+    const SettingsLocation settings = settingsLocation();
+    if (settings.perUser) {
+        makeSettingsFolder(settings.file);
+    }
     {
-        Program program(services, settingsFilePath());
+        Program program(services, settings.file);
         QObject::connect(&shutdownSignals, &ShutdownSignals::requested,
                          [&program] { program.exit(); });
         QApplication::exec();

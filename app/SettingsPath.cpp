@@ -3,8 +3,13 @@
 #include "app/AppText.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace vistrel::app {
 
@@ -16,6 +21,36 @@ QString settingsPathBeside(const QString& executable)
     }
     const qsizetype slash = executable.lastIndexOf(QLatin1Char('/'));
     return executable.left(slash + 1) + QLatin1String(kSettingsFileName);
+}
+
+QString settingsPathPerUser(const QString& xdgConfigHome, const QString& home)
+{
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the base-directory rules ask.
+    QString base = xdgConfigHome;
+    if (!base.startsWith(QLatin1Char('/'))) {
+        if (!home.startsWith(QLatin1Char('/'))) {
+            return {};
+        }
+        base = home + QLatin1String("/.config");
+    }
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/'))) {
+        base.chop(1);
+    }
+    if (base == QLatin1String("/")) {
+        base.clear();
+    }
+    return base + QLatin1Char('/') + QLatin1String(kSettingsFolderName) + QLatin1Char('/') +
+           QLatin1String(kSettingsFileName);
+}
+
+bool installedCopy(const QString& executable)
+{
+    const QString beside = settingsPathBeside(executable);
+    if (beside.isEmpty()) {
+        return false;
+    }
+    const QString folder = beside.left(beside.lastIndexOf(QLatin1Char('/')) + 1);
+    return QFileInfo(folder + QLatin1String(VISTREL_INSTALLED_MARKER)).isFile();
 }
 
 QString executablePath()
@@ -31,9 +66,43 @@ QString executablePath()
     return QFile::decodeName(exe.c_str());
 }
 
-QString settingsFilePath()
+namespace {
+
+QString homeFolder()
 {
-    return settingsPathBeside(executablePath());
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty()) {
+        return home;
+    }
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? QFile::decodeName(entry->pw_dir)
+                                                        : QString();
+}
+
+} // namespace
+
+SettingsLocation settingsLocation()
+{
+    const QString executable = executablePath();
+    if (installedCopy(executable)) {
+        return {settingsPathPerUser(qEnvironmentVariable("XDG_CONFIG_HOME"), homeFolder()), true};
+    }
+    return {settingsPathBeside(executable), false};
+}
+
+bool makeSettingsFolder(const QString& file)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(QFile::encodeName(file).toStdString()).parent_path();
+    std::filesystem::path made;
+    for (const auto& part : folder) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    std::error_code error;
+    return std::filesystem::is_directory(folder, error);
 }
 
 } // namespace vistrel::app

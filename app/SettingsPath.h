@@ -8,11 +8,31 @@ namespace vistrel::app {
 // then "Vistrel.ini". Empty when the executable's path is not absolute.
 QString settingsPathBeside(const QString& executable);
 
+// The per-user settings file: $XDG_CONFIG_HOME/Vistrel/Vistrel.ini, where an unset, empty or
+// relative XDG_CONFIG_HOME means home/.config. Empty when neither gives an absolute folder.
+QString settingsPathPerUser(const QString& xdgConfigHome, const QString& home);
+
+// Whether the executable was put in place by the install rules: they leave a marker file at
+// a fixed place relative to the folder of the programs (<prefix>/share/vistrel/installed
+// beside <prefix>/bin). A copy run from its build tree, or copied anywhere by hand, has none.
+bool installedCopy(const QString& executable);
+
 // The running executable's own path, symlinks resolved, as the kernel reports it; empty when
 // it cannot be told.
 QString executablePath();
 
-// The settings file of this process: beside its executable, wherever it was started from.
-QString settingsFilePath();
+struct SettingsLocation
+{
+    QString file;         // empty: no settings file at all
+    bool perUser = false; // under the user's configuration folder, which may not exist yet
+};
+
+// The settings file of this process: per user for an installed copy, otherwise beside its
+// executable, wherever it was started from and whoever started it.
+SettingsLocation settingsLocation();
+
+// Makes the missing folders above a per-user settings file, each private to the user (0700).
+// False when one cannot be made; the write at Exit then reports the file as not writable.
+bool makeSettingsFolder(const QString& file);
 
 } // namespace vistrel::app

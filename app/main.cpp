@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/Run.h"
 #include "platform/Services.h"
 
@@ -5,7 +6,10 @@
 
 int main(int argc, char* argv[])
 {
-    // The program takes no options, Qt's own included: only argv[0] is handed on.
+    if (const auto status = vistrel::app::answerCommandLine(argc, argv, stdout, stderr)) {
+        return *status;
+    }
+    // Qt's own options are not taken either: only argv[0] is handed on.
     vistrel::platform::prepareProcess();
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);

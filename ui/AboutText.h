@@ -1,13 +1,15 @@
 #pragma once
 
+#include "Version.h"
+
 // Every text of the About window in one place, the invented authors and their
 // addresses included. The host is under the reserved ".example" domain so that no
 // link can reach a real site or mailbox.
 
 namespace vistrel::ui::about {
 
-inline constexpr const char* caption = "About: Vistrel v5.4";
-inline constexpr const char* title = "Vistrel v 5.4";
+inline constexpr const char* caption = "About: Vistrel v" VISTREL_VERSION;
+inline constexpr const char* title = "Vistrel v " VISTREL_VERSION;
 inline constexpr const char* description =
     "Программа предназначена для проверки Vistrel - устройства управления обзором\n"
     "в авиасимуляторах. Программа также позволяет осуществить ступенчатое управление по оси Z "

@@ -1,5 +1,6 @@
 #include "ui/TrayIcon.h"
 
+#include "Version.h"
 #include "ui/pictures/Pictures.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_still(iconOf(pictures::
     for (int i = 0; i < kFrames; ++i) {
         m_moving[static_cast<std::size_t>(i)] = iconOf(frames[static_cast<std::size_t>(i)]);
     }
-    m_icon.setToolTip(QStringLiteral("Vistrel v5.4"));
+    m_icon.setToolTip(QStringLiteral("Vistrel v" VISTREL_VERSION));
     m_icon.setIcon(m_still);
     m_animation.setInterval(kFrameInterval);
     connect(&m_animation, &QTimer::timeout, this, &TrayIcon::nextFrame);

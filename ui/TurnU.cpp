@@ -1,5 +1,6 @@
 #include "ui/TurnU.h"
 
+#include "Version.h"
 #include "core/DeviceNaming.h"
 #include "core/IndicatorGeometry.h"
 #include "platform/Dialogs.h"
@@ -73,7 +74,7 @@ TfmTurning::TfmTurning(ZChainState& state, TfmMain& fmMain, Services services,
       m_state(state), m_fmMain(fmMain), m_services(services)
 {
     setObjectName(QStringLiteral("fmTurning"));
-    setWindowTitle(QStringLiteral("Tweak : Vistrel v5.4"));
+    setWindowTitle(QStringLiteral("Tweak : Vistrel v" VISTREL_VERSION));
     setFont(windowFont());
     setFixedSize(345, 369);
     createDeviceBox();

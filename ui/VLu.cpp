@@ -1,5 +1,6 @@
 #include "ui/VLu.h"
 
+#include "Version.h"
 #include "core/IndicatorGeometry.h"
 #include "platform/Foreground.h"
 #include "platform/Joystick.h"
@@ -156,7 +157,7 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
       m_state(state), m_services(services)
 {
     setObjectName(QStringLiteral("fmMain"));
-    setWindowTitle(QStringLiteral("Indicators : Vistrel v5.4"));
+    setWindowTitle(QStringLiteral("Indicators : Vistrel v" VISTREL_VERSION));
     setFont(windowFont());
     setFixedSize(345, 369);
     // The poller changes the indicators every millisecond; a screen shows only one frame of them.

@@ -23,6 +23,10 @@ private slots:
     void settingsPathBeside_data();
     void settingsPathBeside();
     void settingsPathIgnoresTheCurrentDirectory();
+    void settingsPathPerUser_data();
+    void settingsPathPerUser();
+    void installedCopyHasTheMarker();
+    void settingsFolderMadePrivate();
     void shutdownSignalsArriveOnTheLoop_data();
     void shutdownSignalsArriveOnTheLoop();
     void shutdownSignalsIgnoredThenRestored();
@@ -85,9 +89,62 @@ void StartupTest::settingsPathIgnoresTheCurrentDirectory()
     const QString saved = QDir::currentPath();
     QTemporaryDir elsewhere;
     QVERIFY(QDir::setCurrent(elsewhere.path()));
-    const QString path = app::settingsFilePath();
+    const app::SettingsLocation location = app::settingsLocation();
     QDir::setCurrent(saved);
-    QCOMPARE(path, expected);
+    QCOMPARE(location.file, expected);
+    QVERIFY(!location.perUser);
+}
+
+void StartupTest::settingsPathPerUser_data()
+{
+    QTest::addColumn<QString>("xdgConfigHome");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("settings");
+    QTest::newRow("default") << "" << "/home/p" << "/home/p/.config/Vistrel/Vistrel.ini";
+    QTest::newRow("XDG_CONFIG_HOME") << "/cfg" << "/home/p" << "/cfg/Vistrel/Vistrel.ini";
+    QTest::newRow("trailing slashes") << "/cfg//" << "/home/p" << "/cfg/Vistrel/Vistrel.ini";
+    QTest::newRow("root folder") << "/" << "/home/p" << "/Vistrel/Vistrel.ini";
+    QTest::newRow("relative XDG_CONFIG_HOME ignored")
+        << "cfg" << "/root" << "/root/.config/Vistrel/Vistrel.ini";
+    QTest::newRow("XDG_CONFIG_HOME without a home") << "/cfg" << "" << "/cfg/Vistrel/Vistrel.ini";
+    QTest::newRow("nothing absolute") << "" << "home" << "";
+}
+
+void StartupTest::settingsPathPerUser()
+{
+    QFETCH(QString, xdgConfigHome);
+    QFETCH(QString, home);
+    QFETCH(QString, settings);
+    QCOMPARE(app::settingsPathPerUser(xdgConfigHome, home), settings);
+}
+
+// The install layout: <prefix>/bin/vistrel and <prefix>/share/vistrel/installed.
+void StartupTest::installedCopyHasTheMarker()
+{
+    QTemporaryDir prefix;
+    QVERIFY(QDir(prefix.path()).mkpath("bin") && QDir(prefix.path()).mkpath("share/vistrel"));
+    const QString exe = prefix.path() + "/bin/vistrel";
+    QVERIFY(!app::installedCopy(exe));
+    QFile marker(prefix.path() + "/share/vistrel/installed");
+    QVERIFY(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    QVERIFY(app::installedCopy(exe));
+    QVERIFY(!app::installedCopy("bin/vistrel"));
+}
+
+void StartupTest::settingsFolderMadePrivate()
+{
+    QTemporaryDir home;
+    const QString file = home.path() + "/.config/Vistrel/Vistrel.ini";
+    QVERIFY(app::makeSettingsFolder(file));
+    QVERIFY(app::makeSettingsFolder(file)); // already there
+    QVERIFY(QFileInfo(home.path() + "/.config/Vistrel").isDir());
+    QVERIFY(!QFileInfo::exists(file));
+    for (const char* made : {"/.config", "/.config/Vistrel"}) {
+        QCOMPARE(QFileInfo(home.path() + made).permissions().toInt() & 0x0077, 0); // group, others
+    }
+    QVERIFY(QFile(home.path() + "/plain").open(QIODevice::WriteOnly));
+    QVERIFY(!app::makeSettingsFolder(home.path() + "/plain/Vistrel/Vistrel.ini"));
 }
 
 void StartupTest::shutdownSignalsArriveOnTheLoop_data()

@@ -55,6 +55,7 @@ private slots:
     void sizes_data();
     void sizes();
     void trayEyeLooksStraightLeftStraightRight();
+    void applicationIconIsTheTrayEyeAtAnySize();
 };
 
 void PicturesTest::crosshairFrames_data()
@@ -176,6 +177,21 @@ void PicturesTest::trayEyeLooksStraightLeftStraightRight()
     const double straight = irisX(frames[0]);
     QVERIFY(irisX(frames[1]) < straight - 2);
     QVERIFY(irisX(frames[3]) > straight + 2);
+}
+
+// The icon of the menus is the straight-looking tray eye, drawn anew at each size rather than
+// blown up from 32 pixels.
+void PicturesTest::applicationIconIsTheTrayEyeAtAnySize()
+{
+    QCOMPARE(pictures::applicationIcon(32), pictures::trayOpenEyeFrames()[0]);
+    const QImage big = pictures::applicationIcon(256);
+    QCOMPARE(big.size(), QSize(256, 256));
+    // Eight times the 32-pixel grid: pupil in the centre, blue iris beside it, the black disc
+    // above the eye, a see-through corner.
+    QCOMPARE(big.pixel(128, 128), qRgba(0, 0, 0, 255));
+    QCOMPARE(big.pixel(128 + 35, 128), qRgba(0, 0, 255, 255));
+    QCOMPARE(big.pixel(128, 20), qRgba(0, 0, 0, 255));
+    QCOMPARE(qAlpha(big.pixel(0, 0)), 0);
 }
 
 QTEST_MAIN(PicturesTest)

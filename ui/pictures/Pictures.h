@@ -3,6 +3,8 @@
 #include <QImage>
 #include <array>
 
+class QPainter;
+
 // Every picture the windows show, drawn with QPainter when asked for, so the program
 // carries no image files. Glyphs and icons come with a transparent background; the two
 // frame strips keep their background colour, which the frame-strip image makes
@@ -48,6 +50,13 @@ QImage sliderRuler();
 // moving eye: straight, left, straight, right.
 QImage trayClosedEye();
 std::array<QImage, 4> trayOpenEyeFrames();
+// The program's icon in the desktop's menus (size x size): the tray's open eye looking
+// straight, drawn at that size.
+QImage applicationIcon(int size);
+// The same icon painted on the 32 x 32 grid of any paint device (the scalable icon). The
+// iris lies inside the eye's outline, so the clip that the tray frames need changes nothing
+// here and a paint device without clipping gets the same picture.
+void paintApplicationIcon(QPainter& painter);
 
 // Tray menu pictures.
 QImage menuOpenEye();      // 32 x 32

@@ -45,13 +45,20 @@ void paintBlackDisc(QPainter& p)
     p.drawEllipse(QRectF(1, 1, 30, 30));
 }
 
-QImage openEyeIcon(double look)
+void paintOpenEyeIcon(QPainter& p, double look)
 {
-    QImage image = transparentCanvas(32, 32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     paintBlackDisc(p);
     paintOpenEye(p, 12, 6.5, look);
+}
+
+// Drawn on a 32 x 32 grid and scaled, so the program's icon at any size is the same picture.
+QImage openEyeIcon(double look, int size = 32)
+{
+    QImage image = transparentCanvas(size, size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    paintOpenEyeIcon(p, look);
     return image;
 }
 
@@ -75,6 +82,16 @@ std::array<QImage, 4> trayOpenEyeFrames()
 {
     constexpr double kLook = 5;
     return {openEyeIcon(0), openEyeIcon(-kLook), openEyeIcon(0), openEyeIcon(kLook)};
+}
+
+QImage applicationIcon(int size)
+{
+    return openEyeIcon(0, size);
+}
+
+void paintApplicationIcon(QPainter& painter)
+{
+    paintOpenEyeIcon(painter, 0);
 }
 
 QImage menuOpenEye()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# vistrel's command line: --version and --help print and exit 0, anything else is a one-line
+# error and exit 2; none of them opens the display (there is none), takes the instance lock
+# (its folder stays empty) or writes a settings file (beside a copy it may write, or per user).
+# Usage: command_line.sh PATH-TO-vistrel VERSION
+set -euo pipefail
+version=$2
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/vistrel-cli.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+mkdir -m 0700 "$tmp/bin" "$tmp/home" "$tmp/runtime"
+cp "$1" "$tmp/bin/vistrel"
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Arguments; status; first line of stdout; stderr.
+cases=(
+    "--version;0;vistrel $version;"
+    "--help;0;Usage: vistrel [--help | --version];"
+    "--bogus;2;;vistrel: unexpected argument '--bogus' (try 'vistrel --help')"
+    "-h;2;;vistrel: unexpected argument '-h' (try 'vistrel --help')"
+    "--version --help;2;;vistrel: unexpected argument '--help' (try 'vistrel --help')"
+    "-platform offscreen;2;;vistrel: unexpected argument '-platform' (try 'vistrel --help')"
+    ";2;;vistrel: unexpected argument '' (try 'vistrel --help')"
+)
+for c in "${cases[@]}"; do
+    IFS=';' read -r args want_status want_out want_err <<<"$c"
+    read -r -a argv <<<"$args"
+    [ -n "$args" ] || argv=("")
+    status=0
+    (cd "$tmp" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb HOME="$tmp/home" \
+        XDG_RUNTIME_DIR="$tmp/runtime" "$tmp/bin/vistrel" "${argv[@]}" >"$tmp/out" 2>"$tmp/err") ||
+        status=$?
+    [ "$status" = "$want_status" ] || fail "'$args': status $status, expected $want_status"
+    [ "$(head -n 1 "$tmp/out")" = "$want_out" ] || fail "'$args': printed $(head -n 1 "$tmp/out")"
+    [ "$(cat "$tmp/err")" = "$want_err" ] || fail "'$args': error $(cat "$tmp/err")"
+    rm "$tmp/out" "$tmp/err"
+    left=$(cd "$tmp" && find . -mindepth 1 | sort | tr '\n' ' ')
+    [ "$left" = "./bin ./bin/vistrel ./home ./runtime " ] || fail "'$args' left: $left"
+done
+echo PASS

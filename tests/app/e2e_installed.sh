@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The installed program keeps its settings per user. `cmake --install` puts it into private
+# prefixes; it is started from a folder it may not write:
+#   user: an ordinary user (nobody) with a prefix of its own that it cannot write and no
+#         XDG_CONFIG_HOME: the file is ~/.config/Vistrel/Vistrel.ini;
+#   root: root with the system prefix /usr (under a private DESTDIR), which it could write,
+#         and XDG_CONFIG_HOME set: the file is $XDG_CONFIG_HOME/Vistrel/Vistrel.ini.
+# In both, a moved window and a ticked box are written at Exit into the per-user file, the next
+# start puts the window back from it, and nothing is written beside the executable or in the
+# current folder.
+# Usage (under scripts/xrun): e2e_installed.sh BUILD-DIR
+set -euo pipefail
+build=$1
+E2E_PROGRAM=$build/app/vistrel
+. "$(dirname "$0")/e2e_lib.sh"
+# Everything lives in E2E_DIR, which the trap removes; nobody must be able to reach into it.
+chmod 0755 "$E2E_DIR"
+mkdir -m 0755 "$E2E_DIR/cwd"
+
+value_of() { # value_of FILE SECTION KEY
+    awk -v want="[$2]" -v key="$3" '/^\[/ {inside = ($0 == want); next}
+        inside && index($0, key "=") == 1 {print substr($0, length(key) + 2)}' "$1"
+}
+
+# Each case: name, user, DESTDIR (or -), prefix, XDG_CONFIG_HOME (or -), where the file must be.
+cases=(
+    "user nobody - $E2E_DIR/user-prefix - $E2E_DIR/home-user/.config/Vistrel/Vistrel.ini"
+    "root root $E2E_DIR/root /usr $E2E_DIR/config-root $E2E_DIR/config-root/Vistrel/Vistrel.ini"
+)
+for c in "${cases[@]}"; do
+    read -r name user destdir prefix config ini <<<"$c"
+    echo "--- $name"
+    home=$E2E_DIR/home-$name
+    runtime=$E2E_DIR/runtime-$name
+    mkdir -m 0700 "$home" "$runtime"
+    chown "$user:" "$home" "$runtime"
+    if [ "$destdir" = - ]; then
+        cmake --install "$build" --prefix "$prefix" >/dev/null
+        bin=$prefix/bin
+    else
+        DESTDIR=$destdir cmake --install "$build" --prefix "$prefix" >/dev/null
+        bin=$destdir$prefix/bin
+    fi
+    as_user=()
+    [ "$user" = root ] || as_user=(setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups)
+    set_config=(-u XDG_CONFIG_HOME)
+    [ "$config" = - ] || set_config=("XDG_CONFIG_HOME=$config")
+    launcher=$E2E_DIR/launch-$name
+    # Each exec keeps the PID that e2e_start watches.
+    printf '#!/bin/sh\ncd %q || exit 125\nexec %s env %s HOME=%q XDG_RUNTIME_DIR=%q %q\n' \
+        "$E2E_DIR/cwd" "${as_user[*]}" "${set_config[*]}" "$home" "$runtime" "$bin/vistrel" >"$launcher"
+    chmod +x "$launcher"
+
+    # First run: the Indicators window moved, Invert X ticked, Exit.
+    e2e_start "$launcher"
+    e2e_tray_click
+    x_wait_window "$E2E_MAIN"
+    xdotool windowmove "$X_WIN" 40 60
+    e2e_wait_still "$E2E_MAIN"
+    e2e_click_in "$E2E_MAIN" 140 312 # Invert X
+    read -r -a frame < <(e2e_frame "$E2E_MAIN")
+    [ ! -e "$ini" ] || x_fail "$name: the settings file was written before Exit"
+    e2e_exit
+    cp "$ini" "$VISTREL_ARTIFACTS/$name.ini" 2>/dev/null || x_fail "$name: no settings file at $ini"
+    [ "$(value_of "$ini" TfmMain cbInvertX_Checked)" = True ] || x_fail "$name: Invert X not written"
+    [ "$(stat -c %U "$ini")" = "$user" ] || x_fail "$name: the file belongs to $(stat -c %U "$ini")"
+    [ "$(stat -c %a "$(dirname "$ini")")" = 700 ] || x_fail "$name: the settings folder is not private"
+    beside=$(ls -A "$bin" | tr '\n' ' ')
+    [ "$beside" = "vistrel vistrel-trace " ] || x_fail "$name: beside the executable: $beside"
+    [ -z "$(ls -A "$E2E_DIR/cwd")" ] || x_fail "$name: written in the current folder: $(ls -A "$E2E_DIR/cwd")"
+
+    # Second run: the window comes back where it was, read from the per-user file.
+    e2e_start "$launcher"
+    e2e_tray_click
+    e2e_wait_still "$E2E_MAIN"
+    [ "$(e2e_frame "$E2E_MAIN")" = "${frame[*]}" ] ||
+        x_fail "$name: Indicators at $(e2e_frame "$E2E_MAIN"), was ${frame[*]}"
+    e2e_exit
+    [ "$(ls -A "$bin" | tr '\n' ' ')" = "vistrel vistrel-trace " ] || x_fail "$name: written beside the executable"
+done
+echo "PASS"
