@@ -39,7 +39,7 @@ const QColor kAqua(0, 255, 255);
 const QColor kBlue(0, 0, 255);
 
 // Design range of the output gauge, in force until the Tweak window's Zmin and Zmax handlers
-// first run.
+// first run (when the Tweak window is first shown, right at start).
 constexpr int kDesignZmin = 30000;
 constexpr int kDesignZmax = 35500;
 constexpr int kInitialGlyphFrame = 7;
@@ -417,12 +417,7 @@ void TfmMain::FormActivate()
         return;
     }
     m_turning->seIDChange();
-    m_turning->sbZmaxChange();
-    m_turning->sbZminChange();
-    m_turning->sbRadiusChange();
-    m_turning->sbDZtimeChange();
-    m_turning->seSmoothChange();
-    m_turning->ApplyZControlMode();
+    m_turning->applyToIndicators();
 }
 
 void TfmMain::FormCloseQuery(bool& canClose)
