@@ -89,7 +89,7 @@ void Program::createAbout()
 
 void Program::createSignZ(const QString& iniFileName)
 {
-    fmSignZ_ = std::make_unique<ui::TfmSignZ>(iniFileName);
+    fmSignZ_ = std::make_unique<ui::TfmSignZ>(iniFileName, services_.foreground.get());
     reportWriteFailures(fmSignZ_->FormStorage1, *services_.dialogs);
 }
 
