@@ -121,6 +121,8 @@ private slots:
     void init();
     void startWithoutFile();
     void startReadsTheTweakSectionOnly();
+    void startUpLeavesTheFocusWhereItWas_data();
+    void startUpLeavesTheFocusWhereItWas();
     void storedTuningRulesTheControllerFromTheStart_data();
     void storedTuningRulesTheControllerFromTheStart();
     void exitWritesShownWindowsInReverseOrder_data();
@@ -173,6 +175,37 @@ void ProgramTest::startReadsTheTweakSectionOnly()
     QVERIFY(!program.fmMain().cbInvertX()->isChecked());
     program.fmMain().IndicatorsClick();
     QVERIFY(program.fmMain().cbInvertX()->isChecked());
+}
+
+// The window the user was in keeps the focus: the Tweak window takes none while it is up at
+// the start, and a window manager that focused it all the same is asked to give it back.
+void ProgramTest::startUpLeavesTheFocusWhereItWas_data()
+{
+    QTest::addColumn<WId>("before");
+    QTest::addColumn<bool>("focusedAnyway");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("kept") << WId(0x2a) << false << QString();
+    QTest::newRow("taken all the same") << WId(0x2a) << true << "activate 0x2a;";
+    QTest::newRow("nothing focused before") << WId(0) << true << QString();
+}
+
+void ProgramTest::startUpLeavesTheFocusWhereItWas()
+{
+    QFETCH(WId, before);
+    QFETCH(bool, focusedAnyway);
+    QFETCH(QString, log);
+    fakes_.foreground->setActiveWindow(before);
+    app::Program program(fakes_.services, file_);
+    ui::TfmTurning& tweak = program.fmTurning();
+    QVERIFY(tweak.isVisible());
+    QVERIFY(tweak.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    if (focusedAnyway) {
+        fakes_.foreground->setActiveWindow(tweak.winId());
+    }
+    QTRY_VERIFY(tweak.isHidden());
+    QCOMPARE(fakes_.foreground->log(), log);
+    // Shown from the tray later, it is an ordinary window again.
+    QVERIFY(!tweak.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
 }
 
 // The output range is the step controller's range. With the Indicators window never shown,
