@@ -588,6 +588,11 @@ void TfmMain::tmZTimer()
         return;
     }
     PressKey(key == core::StepKey::F11 ? platform::VkF11 : platform::VkF12);
+    // After a late tick the timer would catch up and send the next key a few milliseconds
+    // after this one; counted from this key, it comes a whole interval later.
+    if (m_tmZ->isActive()) {
+        m_tmZ->start();
+    }
     m_state.ZStep = core::stepAfter(m_state.ZStep, key);
     ShowStepGlyph();
 }
