@@ -95,10 +95,6 @@ void X11Foreground::activate(WId window)
     xcb_flush(c);
 }
 
-} // namespace vistrel::platform::x11
-
-namespace vistrel::platform::x11 {
-
 void X11Foreground::keepAbove(WId window)
 {
     if (!connection_) {
@@ -112,22 +108,22 @@ void X11Foreground::keepAbove(WId window)
 }
 
 // Adds the root's substructure events to what this connection already takes from the root
-// (Qt's own selection), or takes them away again.
+// (Qt's own selection), or takes them away again; a selection that was there before is left.
 void X11Foreground::watchRoot(bool on)
 {
-    if (on == watching_) {
+    if (on == selected_) {
         return;
     }
     Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection_,
-                                        xcb_get_window_attributes(connection_, root_), nullptr),
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_),
+                                        nullptr),
         &std::free);
     if (!attributes) {
         return;
     }
     std::uint32_t mask = attributes->your_event_mask;
     if (on && (mask & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY) != 0) {
-        return; // somebody else on this connection takes them; leave them to it
+        return;
     }
     if (on) {
         mask |= XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -136,7 +132,7 @@ void X11Foreground::watchRoot(bool on)
     }
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection_);
-    watching_ = on;
+    selected_ = on;
 }
 
 void X11Foreground::raise()
@@ -152,7 +148,7 @@ void X11Foreground::raise()
 
 bool X11Foreground::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if (!watching_ || eventType != "xcb_generic_event_t") {
+    if ((above_ == XCB_NONE && !selected_) || eventType != "xcb_generic_event_t") {
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -166,18 +162,20 @@ bool X11Foreground::nativeEventFilter(const QByteArray& eventType, void* message
             configure->above_sibling == above_) {
             raise();
         }
-        // Qt would take every move of any window on the screen for a change of the screens.
-        return true;
+        // Ours alone: Qt would take every move of any window on the screen for a change of
+        // the screens.
+        return selected_;
     }
     case XCB_MAP_NOTIFY: {
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
         if (map->event != root_) {
             return false;
         }
+        // A window made after ours lies above it from the start.
         if (above_ != XCB_NONE && map->window != above_) {
             raise();
         }
-        return true;
+        return selected_;
     }
     default:
         return false;

@@ -30,7 +30,7 @@ private:
     xcb_window_t root_;
     xcb_window_t above_ = XCB_NONE;
     // The root's substructure events are ours: selected by us, not by Qt.
-    bool watching_ = false;
+    bool selected_ = false;
 };
 
 } // namespace vistrel::platform::x11
