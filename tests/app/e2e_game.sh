@@ -111,7 +111,9 @@ expect_focus "$X_XEV_WIN" "xev again"
 e2e_device plug
 e2e_device axes 32767 32767 65535
 x_spawn sh -c 'while :; do :; done'
+busy=("$X_PID")
 x_spawn sh -c 'while :; do :; done'
+busy+=("$X_PID")
 # Late ticks: the program stopped for 30 ms every 80 ms or so.
 x_spawn sh -c 'while kill -STOP "$0" && sleep 0.03 && kill -CONT "$0" && sleep 0.05; do :; done' \
     "$E2E_PID"
@@ -130,8 +132,8 @@ for swing in $(seq 17); do
         x_wait_key_count F12 $f12 30
     fi
 done
-kill "$pulses"
-wait "$pulses" 2>/dev/null || true
+kill "$pulses" "${busy[@]}"
+wait "$pulses" "${busy[@]}" 2>/dev/null || true
 kill -CONT "$E2E_PID"
 sleep 0.3
 [ "$(x_key_count F11)" -eq $f11 ] && [ "$(x_key_count F12)" -eq $f12 ] ||
