@@ -9,6 +9,7 @@
 #include "ui/TrayIcon.h"
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
+#include "ui/WindowToggle.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -71,7 +72,23 @@ void Program::createTurning(const QString& iniFileName)
     reportWriteFailures(fmTurning_->FormStorage1, *services_.dialogs);
     fmMain_->setTurning(fmTurning_.get());
     // Created visible: showing it reads the tuning values, the mode and the hotkey at once.
+    // The window the user is in (a game started first) keeps the keyboard: until the start-up
+    // timer has hidden it again, the window neither asks to be activated nor takes the focus.
+    // Should a window manager focus it all the same, the focus is handed back then: some
+    // programs (Windows games under Wine) do not take it back by themselves, and every later
+    // key would be lost.
+    const WId focused = services_.foreground->activeWindow();
+    fmTurning_->setAttribute(Qt::WA_ShowWithoutActivating);
+    ui::setAcceptsFocus(*fmTurning_, false);
     fmTurning_->show();
+    fmTurning_->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    QObject::connect(fmTurning_->tm1st(), &QTimer::timeout, fmTurning_.get(), [this, focused] {
+        ui::setAcceptsFocus(*fmTurning_, true);
+        platform::Foreground& foreground = *services_.foreground;
+        if (focused != 0 && foreground.activeWindow() != focused) {
+            foreground.activate(focused);
+        }
+    });
 }
 
 void Program::createReceiver(const QString& iniFileName)
@@ -89,7 +106,7 @@ void Program::createAbout()
 
 void Program::createSignZ(const QString& iniFileName)
 {
-    fmSignZ_ = std::make_unique<ui::TfmSignZ>(iniFileName);
+    fmSignZ_ = std::make_unique<ui::TfmSignZ>(iniFileName, services_.foreground.get());
     reportWriteFailures(fmSignZ_->FormStorage1, *services_.dialogs);
 }
 

@@ -16,6 +16,12 @@ public:
 
     // Asks for the window to become active again; 0 does nothing, the outcome is not known.
     virtual void activate(WId window) = 0;
+
+    // Keeps one window of ours above every other, the active one included even when it fills
+    // the screen, without activating it: put on top now and again whenever another window
+    // comes above it. 0 stops. The window must not be managed by the window manager, which
+    // would keep it in its own layers.
+    virtual void keepAbove(WId window) = 0;
 };
 
 // The backend chosen at build time.

@@ -11,7 +11,8 @@ class KeyInjector
 public:
     virtual ~KeyInjector() = default;
 
-    // One press and one release of the virtual key, back to back, sent at once.
+    // One press and one release of the virtual key, back to back, sent at once; returns once
+    // the display has taken them.
     virtual void pressKey(std::uint8_t virtualKey) = 0;
 
     // True while any of the given modifiers (ModAlt | ModControl | ModShift) is physically down.

@@ -1,5 +1,6 @@
 #include "ui/SignZu.h"
 
+#include "platform/Foreground.h"
 #include "ui/components/Fonts.h"
 
 #include <QLabel>
@@ -9,17 +10,21 @@ namespace vistrel::ui {
 
 namespace {
 
-// Window managers and taskbars leave splash windows out of the taskbar and pager (a tool
-// window still gets a button); with the two focus settings the sign is never handed the
-// keyboard, not even when clicked.
+// Out of the window manager's hands: a managed window, even one asking to stay above, goes
+// under a focused full-screen window (the window managers' common stacking rules), while
+// this one is kept on top by the program (keepAbove) and is neither framed nor given a
+// taskbar button. With the two focus settings it is never handed the keyboard, not even when
+// clicked; it is dragged by its own mouse handling.
 constexpr Qt::WindowFlags signFlags = Qt::SplashScreen | Qt::FramelessWindowHint |
-                                      Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus;
+                                      Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                                      Qt::X11BypassWindowManagerHint;
 
 } // namespace
 
-TfmSignZ::TfmSignZ(const QString& iniPath, QWidget* parent)
+TfmSignZ::TfmSignZ(const QString& iniPath, platform::Foreground* foreground, QWidget* parent)
     : QWidget(parent, signFlags),
-      FormStorage1(*this, "TfmSignZ", settings::FormStorage::Option::Position)
+      FormStorage1(*this, "TfmSignZ", settings::FormStorage::Option::Position),
+      m_foreground(foreground)
 {
     setObjectName(QStringLiteral("fmSignZ"));
     setWindowTitle(QStringLiteral("fmSignZ"));
@@ -62,8 +67,20 @@ void TfmSignZ::createLabel()
 void TfmSignZ::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // Back into the top layer above whatever the active program has raised meanwhile.
-    raise();
+    // On top of whatever the active program has raised meanwhile, and kept there.
+    if (m_foreground != nullptr) {
+        m_foreground->keepAbove(winId());
+    } else {
+        raise();
+    }
+}
+
+void TfmSignZ::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_foreground != nullptr) {
+        m_foreground->keepAbove(0);
+    }
 }
 
 void TfmSignZ::mousePressEvent(QMouseEvent* event)

@@ -5,17 +5,24 @@
 #include <QPoint>
 #include <QWidget>
 
+namespace vistrel::platform {
+class Foreground;
+}
+
 namespace vistrel::ui {
 
 // The on-screen "Z" sign: a 16 x 16 lime square that stays above every other window while
-// Z control is on, never takes the keyboard focus and is dragged by any point of it.
+// Z control is on, a focused full-screen game included, never takes the keyboard focus and
+// is dragged by any point of it.
 class TfmSignZ : public QWidget
 {
     Q_OBJECT
 
 public:
-    // iniPath: the settings file.
-    explicit TfmSignZ(const QString& iniPath, QWidget* parent = nullptr);
+    // iniPath: the settings file. While shown, the sign is kept above the other windows by
+    // `foreground` (which must outlive it); without one it is only raised when shown.
+    explicit TfmSignZ(const QString& iniPath, platform::Foreground* foreground = nullptr,
+                      QWidget* parent = nullptr);
     // Writes the window's section if it was read and not written since.
     ~TfmSignZ() override;
 
@@ -28,6 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -35,6 +43,7 @@ protected:
 private:
     void createLabel();
 
+    platform::Foreground* m_foreground;
     // Offset of the grab point from the window's top-left while the left button is down.
     QPoint m_grab;
     bool m_dragging = false;

@@ -256,8 +256,8 @@ void TfmTurning::createHotKeyBox()
     m_bHotKey->setToolTip(QStringLiteral("Принять изменения"));
 }
 
-// After the defaults are in: the window description's values raise no handler, so the
-// output gauge keeps its design range until the first change or activation.
+// After the defaults are in: the window description's values raise no handler; the first
+// show applies them all (showEvent).
 void TfmTurning::connectHandlers()
 {
     connect(m_seID, &SpinEdit::changed, this, &TfmTurning::seIDChange);
@@ -363,6 +363,18 @@ bool TfmTurning::event(QEvent* event)
     return QWidget::event(event);
 }
 
+// The stored values have just been applied, and only those that differed from the fields
+// raised their handlers: a stored Zmax with the default Zmin would leave the output range
+// half at its design values until the Indicators window is first activated, and the step
+// controller reads its range from there on every tick.
+void TfmTurning::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        applyToIndicators();
+    }
+}
+
 void TfmTurning::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -460,6 +472,16 @@ void TfmTurning::sbDZtimeChange()
 
 void TfmTurning::rgZtypeClick()
 {
+    ApplyZControlMode();
+}
+
+void TfmTurning::applyToIndicators()
+{
+    sbZmaxChange();
+    sbZminChange();
+    sbRadiusChange();
+    sbDZtimeChange();
+    seSmoothChange();
     ApplyZControlMode();
 }
 

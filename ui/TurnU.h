@@ -112,6 +112,9 @@ public:
     void sbDZtimeChange();
     void rgZtypeClick();
     void ApplyZControlMode();
+    // Runs the handlers whose effects live in the Indicators window (output range, band,
+    // circle, smoothing level, step scale), whether or not their values changed.
+    void applyToIndicators();
     void btSearchVLClick();
 
     void bHotKeyClick();
@@ -144,6 +147,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 

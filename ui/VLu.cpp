@@ -40,7 +40,7 @@ const QColor kAqua(0, 255, 255);
 const QColor kBlue(0, 0, 255);
 
 // Design range of the output gauge, in force until the Tweak window's Zmin and Zmax handlers
-// first run.
+// first run (when the Tweak window is first shown, right at start).
 constexpr int kDesignZmin = 30000;
 constexpr int kDesignZmax = 35500;
 constexpr int kInitialGlyphFrame = 7;
@@ -418,12 +418,7 @@ void TfmMain::FormActivate()
         return;
     }
     m_turning->seIDChange();
-    m_turning->sbZmaxChange();
-    m_turning->sbZminChange();
-    m_turning->sbRadiusChange();
-    m_turning->sbDZtimeChange();
-    m_turning->seSmoothChange();
-    m_turning->ApplyZControlMode();
+    m_turning->applyToIndicators();
 }
 
 void TfmMain::FormCloseQuery(bool& canClose)
@@ -594,6 +589,11 @@ void TfmMain::tmZTimer()
         return;
     }
     PressKey(key == core::StepKey::F11 ? platform::VkF11 : platform::VkF12);
+    // After a late tick the timer would catch up and send the next key a few milliseconds
+    // after this one; counted from this key, it comes a whole interval later.
+    if (m_tmZ->isActive()) {
+        m_tmZ->start();
+    }
     m_state.ZStep = core::stepAfter(m_state.ZStep, key);
     ShowStepGlyph();
 }

@@ -5,19 +5,33 @@
 
 namespace vistrel::ui {
 
-void setStayOnTop(QWidget& window, bool onTop)
+namespace {
+
+void setFlag(QWidget& window, Qt::WindowType flag, bool on)
 {
-    if (window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) {
+    if (window.windowFlags().testFlag(flag) == on) {
         return;
     }
     Qt::WindowFlags flags = window.windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    flags.setFlag(flag, on);
     // QWidget::setWindowFlags would re-create the native window and hide it; the flags go
     // straight to the existing native window instead, or wait for its creation.
     window.overrideWindowFlags(flags);
     if (QWindow* handle = window.windowHandle()) {
         handle->setFlags(flags);
     }
+}
+
+} // namespace
+
+void setStayOnTop(QWidget& window, bool onTop)
+{
+    setFlag(window, Qt::WindowStaysOnTopHint, onTop);
+}
+
+void setAcceptsFocus(QWidget& window, bool accepts)
+{
+    setFlag(window, Qt::WindowDoesNotAcceptFocus, !accepts);
 }
 
 void toggleWindow(QWidget& window, bool& hidden, const std::function<void()>& place)

@@ -2,6 +2,7 @@
 
 #include "platform/x11/X11Connection.h"
 
+#include <QCoreApplication>
 #include <cstdlib>
 #include <memory>
 
@@ -35,6 +36,21 @@ xcb_atom_t activeWindowAtom(xcb_connection_t* c)
 }
 
 } // namespace
+
+X11Foreground::X11Foreground() : connection_(connection()), root_(rootWindow())
+{
+    if (connection_ && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+}
+
+X11Foreground::~X11Foreground()
+{
+    if (connection_ && QCoreApplication::instance()) {
+        keepAbove(0);
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+}
 
 WId X11Foreground::activeWindow() const
 {
@@ -77,6 +93,93 @@ void X11Foreground::activate(WId window)
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
     xcb_flush(c);
+}
+
+void X11Foreground::keepAbove(WId window)
+{
+    if (!connection_) {
+        return;
+    }
+    above_ = static_cast<xcb_window_t>(window);
+    watchRoot(above_ != XCB_NONE);
+    if (above_ != XCB_NONE) {
+        raise();
+    }
+}
+
+// Adds the root's substructure events to what this connection already takes from the root
+// (Qt's own selection), or takes them away again; a selection that was there before is left.
+void X11Foreground::watchRoot(bool on)
+{
+    if (on == selected_) {
+        return;
+    }
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_),
+                                        nullptr),
+        &std::free);
+    if (!attributes) {
+        return;
+    }
+    std::uint32_t mask = attributes->your_event_mask;
+    if (on && (mask & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY) != 0) {
+        return;
+    }
+    if (on) {
+        mask |= XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    } else {
+        mask &= ~std::uint32_t{XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    }
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection_);
+    selected_ = on;
+}
+
+void X11Foreground::raise()
+{
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    const xcb_void_cookie_t cookie =
+        xcb_configure_window_checked(connection_, above_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // The window may be gone already; then there is nothing to keep above.
+    if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
+        std::free(error);
+    }
+}
+
+bool X11Foreground::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if ((above_ == XCB_NONE && !selected_) || eventType != "xcb_generic_event_t") {
+        return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7F) {
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        if (configure->event != root_ || configure->window == root_) {
+            return false;
+        }
+        if (above_ != XCB_NONE && configure->window != above_ &&
+            configure->above_sibling == above_) {
+            raise();
+        }
+        // Ours alone: Qt would take every move of any window on the screen for a change of
+        // the screens.
+        return selected_;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+        if (map->event != root_) {
+            return false;
+        }
+        // A window made after ours lies above it from the start.
+        if (above_ != XCB_NONE && map->window != above_) {
+            raise();
+        }
+        return selected_;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace vistrel::platform::x11

@@ -97,8 +97,13 @@ void X11KeyInjector::pressKey(std::uint8_t virtualKey)
     // any keyboard grab of ours in the same batch leaves (almost) no room for that.
     xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
     xcb_test_fake_input(c, XCB_KEY_PRESS, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(c, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(c);
+    const xcb_void_cookie_t release =
+        xcb_test_fake_input_checked(c, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    // Back only once the server has taken the key: a caller that spaces its keys in time
+    // then spaces them as the receiving window sees them, however busy the server was.
+    if (xcb_generic_error_t* error = xcb_request_check(c, release)) {
+        std::free(error);
+    }
 }
 
 bool X11KeyInjector::modifiersHeld(unsigned modifiers) const

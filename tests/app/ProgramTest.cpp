@@ -6,7 +6,10 @@
 #include "ui/SignZu.h"
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
+#include "ui/components/Gauge.h"
 #include "ui/components/HotKeyEdit.h"
+#include "ui/components/RadioGroup.h"
+#include "ui/components/SpeedButton.h"
 #include "ui/components/SpinEdit.h"
 
 #include <QCheckBox>
@@ -118,6 +121,10 @@ private slots:
     void init();
     void startWithoutFile();
     void startReadsTheTweakSectionOnly();
+    void startUpLeavesTheFocusWhereItWas_data();
+    void startUpLeavesTheFocusWhereItWas();
+    void storedTuningRulesTheControllerFromTheStart_data();
+    void storedTuningRulesTheControllerFromTheStart();
     void exitWritesShownWindowsInReverseOrder_data();
     void exitWritesShownWindowsInReverseOrder();
     void exitReadsTheIndicatorsBackWhenHidden_data();
@@ -168,6 +175,100 @@ void ProgramTest::startReadsTheTweakSectionOnly()
     QVERIFY(!program.fmMain().cbInvertX()->isChecked());
     program.fmMain().IndicatorsClick();
     QVERIFY(program.fmMain().cbInvertX()->isChecked());
+}
+
+// The window the user was in keeps the focus: the Tweak window takes none while it is up at
+// the start, and a window manager that focused it all the same is asked to give it back.
+void ProgramTest::startUpLeavesTheFocusWhereItWas_data()
+{
+    QTest::addColumn<WId>("before");
+    QTest::addColumn<bool>("focusedAnyway");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("kept") << WId(0x2a) << false << QString();
+    QTest::newRow("taken all the same") << WId(0x2a) << true << "activate 0x2a;";
+    QTest::newRow("nothing focused before") << WId(0) << true << QString();
+}
+
+void ProgramTest::startUpLeavesTheFocusWhereItWas()
+{
+    QFETCH(WId, before);
+    QFETCH(bool, focusedAnyway);
+    QFETCH(QString, log);
+    fakes_.foreground->setActiveWindow(before);
+    app::Program program(fakes_.services, file_);
+    ui::TfmTurning& tweak = program.fmTurning();
+    QVERIFY(tweak.isVisible());
+    QVERIFY(tweak.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    if (focusedAnyway) {
+        fakes_.foreground->setActiveWindow(tweak.winId());
+    }
+    QTRY_VERIFY(tweak.isHidden());
+    QCOMPARE(fakes_.foreground->log(), log);
+    // Shown from the tray later, it is an ordinary window again.
+    QVERIFY(!tweak.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+// The output range is the step controller's range. With the Indicators window never shown,
+// it must still follow the stored Zmin and Zmax, also where only one of them differs from the
+// window description's or none is stored at all.
+void ProgramTest::storedTuningRulesTheControllerFromTheStart_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("zMin");
+    QTest::addColumn<int>("zMax");
+    QTest::addColumn<int>("zOut");
+    QTest::addColumn<int>("f11");
+    QTest::addColumn<int>("f12");
+    QTest::newRow("no file, head at rest") << QByteArray() << 100 << 65500 << 0 << 0 << 6;
+    QTest::newRow("no file, inside the design range")
+        << QByteArray() << 100 << 65500 << 40000 << 0 << 0;
+    QTest::newRow("Zmax below the design range, head at rest")
+        << QByteArray("sbZmax_Value=20000\n") << 100 << 20000 << 0 << 0 << 6;
+    QTest::newRow("Zmax below the design range, leaning in")
+        << QByteArray("sbZmax_Value=20000\n") << 100 << 20000 << 20001 << 6 << 0;
+    QTest::newRow("Zmin above the design range")
+        << QByteArray("sbZmin_Value=40000\n") << 40000 << 65500 << 39999 << 0 << 6;
+    QTest::newRow("Zmax under the stored Zmin: the interlock")
+        << QByteArray("sbZmax_Value=300\nsbZmin_Value=500\n") << 200 << 300 << 301 << 6 << 0;
+}
+
+void ProgramTest::storedTuningRulesTheControllerFromTheStart()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(int, zMin);
+    QFETCH(int, zMax);
+    QFETCH(int, zOut);
+    QFETCH(int, f11);
+    QFETCH(int, f12);
+    if (!stored.isEmpty()) {
+        writeFile(file_, "[TfmTurning]\nrgZtype_ItemIndex=0\n" + stored);
+    }
+    app::Program program(fakes_.services, file_);
+    ui::TfmMain& main = program.fmMain();
+    ui::TfmTurning& tweak = program.fmTurning();
+    QTRY_VERIFY(tweak.isHidden());
+    // Never shown, so never activated: nothing but the start-up applied the Tweak values.
+    QVERIFY(main.isHidden());
+    QCOMPARE(main.gZ()->minValue(), zMin);
+    QCOMPARE(main.gZ()->maxValue(), zMax);
+
+    main.tmAskVL()->stop();
+    main.tmZ()->stop();
+    if (stored.isEmpty()) {
+        tweak.rgZtype()->setItemIndex(0);
+    }
+    // The head in the middle, no compensation: ZOut is the input Z.
+    tweak.seXZk()->setValue(0);
+    tweak.seYZk()->setValue(0);
+    platform::JoyInfo head{32767, 32767, static_cast<std::uint32_t>(65535 - zOut), 0};
+    fakes_.joystick->plug(0, platform::fake::makeCaps(0, 0, "pad"), head);
+    main.tmAskVLTimer();
+    main.sbMOVE()->setDown(true);
+    for (int tick = 0; tick < 8; ++tick) {
+        main.tmZTimer();
+    }
+    QCOMPARE(fakes_.keys->log().count("press F11"), f11);
+    QCOMPARE(fakes_.keys->log().count("press F12"), f12);
 }
 
 void ProgramTest::exitWritesShownWindowsInReverseOrder_data()

@@ -129,6 +129,70 @@ private:
     xcb_window_t root_;
 };
 
+// Another X client's top-level window, out of the window manager's hands so that it is stacked
+// exactly as its client asks: a full-screen game of the older kind.
+class OtherWindow
+{
+public:
+    OtherWindow()
+        : connection_(xcb_connect(nullptr, nullptr)),
+          root_(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root),
+          window_(xcb_generate_id(connection_))
+    {
+        const std::uint32_t values[] = {1};
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, 640, 480, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT, values);
+        roundTrip();
+    }
+    ~OtherWindow() { xcb_disconnect(connection_); }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+
+    void map()
+    {
+        xcb_map_window(connection_, window_);
+        roundTrip();
+    }
+    // On top of all, or right above `sibling`.
+    void raise(xcb_window_t sibling = XCB_NONE)
+    {
+        const std::uint32_t values[] = {sibling, XCB_STACK_MODE_ABOVE};
+        if (sibling == XCB_NONE) {
+            xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, values + 1);
+        } else {
+            xcb_configure_window(connection_, window_,
+                                 XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        }
+        roundTrip();
+    }
+    // Whether `window` lies above this one among the root's children.
+    bool below(xcb_window_t window)
+    {
+        auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+        if (!tree) {
+            return false;
+        }
+        const xcb_window_t* children = xcb_query_tree_children(tree); // bottom first
+        const int n = xcb_query_tree_children_length(tree);
+        const auto mine = std::find(children, children + n, window_);
+        const auto theirs = std::find(children, children + n, window);
+        const bool result = mine != children + n && theirs != children + n && theirs > mine;
+        free(tree);
+        return result;
+    }
+
+private:
+    void roundTrip()
+    {
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    xcb_window_t window_;
+};
+
 } // namespace
 
 class X11ServicesTest : public QObject
@@ -152,6 +216,8 @@ private slots:
     void reRegisteringUnderTheSameIdReleasesTheOldKey();
     void unregisterReleasesExactlyItsOwnGrabs();
     void foregroundIsReadAndGivenBack();
+    void keptAboveWhateverComesOnTop_data();
+    void keptAboveWhateverComesOnTop();
 
 private:
     void sendKeys(const QStringList& keys);
@@ -424,6 +490,45 @@ void X11ServicesTest::foregroundIsReadAndGivenBack()
     foreground->activate(0); // nothing to give back to
     QTest::qWait(100);
     QCOMPARE(foreground->activeWindow(), xev_->window());
+}
+
+void X11ServicesTest::keptAboveWhateverComesOnTop_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("made and mapped later") << "map";
+    QTest::newRow("raised to the top") << "raise";
+    QTest::newRow("put right above it") << "sibling";
+}
+
+void X11ServicesTest::keptAboveWhateverComesOnTop()
+{
+    QFETCH(QString, how);
+    const std::unique_ptr<Foreground> foreground = createForeground();
+    QWidget ours(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    ours.resize(16, 16);
+    const auto mine = static_cast<xcb_window_t>(ours.winId());
+    std::unique_ptr<OtherWindow> other;
+    if (how != QLatin1String("map")) {
+        other = std::make_unique<OtherWindow>();
+        other->map();
+    }
+    ours.show();
+    foreground->keepAbove(ours.winId());
+    if (other) {
+        QTRY_VERIFY(other->below(mine));
+        other->raise(how == QLatin1String("sibling") ? mine : XCB_NONE);
+    } else {
+        // A new window starts on top of its siblings.
+        other = std::make_unique<OtherWindow>();
+        other->map();
+    }
+    QTRY_VERIFY(other->below(mine));
+
+    // Let go: the other window may come on top and stays there.
+    foreground->keepAbove(0);
+    other->raise();
+    QTest::qWait(100);
+    QVERIFY(!other->below(mine));
 }
 
 QTEST_MAIN(X11ServicesTest)

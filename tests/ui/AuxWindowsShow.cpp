@@ -2,6 +2,7 @@
 //   vistrel-aux-show receiver LEFT | sign | about
 // The receiver reports each new slider position on stdout as "position N".
 
+#include "platform/Foreground.h"
 #include "platform/Links.h"
 #include "ui/AboutU.h"
 #include "ui/RXkeysU.h"
@@ -39,6 +40,8 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QString which = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     PrintingLinks links;
+    const std::unique_ptr<vistrel::platform::Foreground> foreground =
+        vistrel::platform::createForeground();
     QTimer poll;
     std::unique_ptr<QWidget> window;
     if (which == QLatin1String("receiver") && argc > 2) {
@@ -46,7 +49,8 @@ int main(int argc, char** argv)
         reportPositions(*receiver, poll);
         window = std::move(receiver);
     } else if (which == QLatin1String("sign")) {
-        window = std::make_unique<vistrel::ui::TfmSignZ>(QString());
+        // Kept above the others as in the program.
+        window = std::make_unique<vistrel::ui::TfmSignZ>(QString(), foreground.get());
     } else if (which == QLatin1String("about")) {
         // Centred right after showing, as the tray's toggle does.
         auto about = std::make_unique<vistrel::ui::TfmAbout>(links);

@@ -16,13 +16,6 @@ x_frame() {
         /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
 }
 
-# stacked_above UPPER LOWER: whether the window manager stacks UPPER above LOWER.
-stacked_above() {
-    xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | tr ' ' '\n' | grep '^0x' |
-        awk -v up="$(printf '0x%x' "$1")" -v low="$(printf '0x%x' "$2")" '
-            $1 == up { u = NR } $1 == low { l = NR } END { exit !(u && l && u > l) }'
-}
-
 expect_focus_on_xev() {
     [ "$(xdotool getwindowfocus)" = "$X_XEV_WIN" ] || x_fail "$1: the keyboard focus left xev"
     [ "$(xdotool getactivewindow)" = "$X_XEV_WIN" ] || x_fail "$1: xev is no longer active"
@@ -33,15 +26,15 @@ check_sign() {
     x_wait_window fmSignZ
     local sign=$X_WIN
     expect_focus_on_xev "showing the sign"
-    xprop -id "$sign" _NET_WM_WINDOW_TYPE _NET_WM_STATE |
-        grep -q -e _NET_WM_WINDOW_TYPE_SPLASH -e _NET_WM_STATE_SKIP_TASKBAR ||
-        x_fail "the sign is not kept out of the taskbar"
+    # Out of the window manager's hands, so without a taskbar button or a frame.
+    xwininfo -id "$sign" | grep -q 'Override Redirect State: yes' ||
+        x_fail "the sign is left to the window manager"
 
     # xev laid over the sign and clicked, so raised: the sign still shows above it.
     xdotool windowmove --sync "$X_XEV_WIN" 0 0
     xdotool mousemove --sync 150 120 click 1
     sleep 0.2
-    stacked_above "$sign" "$X_XEV_WIN" || x_fail "the sign went below the active window"
+    x_stacked_above "$sign" "$X_XEV_WIN" || x_fail "the sign went below the active window"
     x_screenshot sign-over-xev >/dev/null
 
     # Dragged by the Z: it follows the pointer and xev keeps the focus.

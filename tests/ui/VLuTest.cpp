@@ -485,6 +485,7 @@ void VLuTest::switchAnimatesShowsSignGivesForegroundBack()
     w->main->sbMOVEClick();
     QVERIFY(tray->Animated());
     QVERIFY(w->signZ->isVisible());
+    QCOMPARE(w->foreground.keptAbove(), w->signZ->winId());
     QCOMPARE(w->foreground.log(), QStringLiteral("activate 0x2a;"));
 
     // A change of the box counts from the next switch on.
@@ -494,6 +495,7 @@ void VLuTest::switchAnimatesShowsSignGivesForegroundBack()
     w->main->sbMOVEClick();
     QVERIFY(!tray->Animated());
     QVERIFY(!w->signZ->isVisible());
+    QCOMPARE(w->foreground.keptAbove(), WId(0));
 
     w->main->sbMOVE()->setDown(true);
     w->main->sbMOVEClick();

@@ -47,7 +47,7 @@ struct WindowsFixture
         receiver = std::make_unique<TfmRX_F11F12>(
             main->frameGeometry().width() + turning->frameGeometry().width(), iniPath);
         about = std::make_unique<TfmAbout>(links);
-        signZ = std::make_unique<TfmSignZ>(iniPath);
+        signZ = std::make_unique<TfmSignZ>(iniPath, &foreground);
         main->setTurning(turning.get());
         main->setAuxWindows(receiver.get(), about.get(), signZ.get());
         turning->setReceiver(receiver.get());

@@ -37,6 +37,39 @@ x_screenshot() {
     fi
 }
 
+# x_pixels NAME RRGGBB X Y W H: keeps the screen as NAME.png in the artefacts and prints how
+# many of its pixels inside the rectangle have that colour: what is really on the screen there.
+x_pixels() {
+    local file=$VISTREL_ARTIFACTS/$1.png
+    mkdir -p "$VISTREL_ARTIFACTS"
+    shift
+    timeout 10 "$VISTREL_XSHOT" "$file" "$@" || x_fail "could not read the screen into $file"
+}
+
+# x_root_child WINDOW: the child of the root that holds WINDOW (its frame, when a window
+# manager has framed it), as 0x-hex.
+x_root_child() {
+    local w=$1 parent root
+    root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+    while parent=$(xwininfo -id "$w" -children 2>/dev/null |
+        sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+        [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ]; do
+        w=$parent
+    done
+    printf '0x%x\n' "$((w))"
+}
+
+# x_stacked_above UPPER LOWER: whether UPPER lies above LOWER in the X server's stacking
+# order of the root's children (whatever a window manager thinks of them).
+x_stacked_above() {
+    local up low
+    up=$(x_root_child "$1")
+    low=$(x_root_child "$2")
+    # xwininfo lists the children top first.
+    xwininfo -root -children | awk -v up="$up" -v low="$low" '
+        $1 == up { u = NR } $1 == low { l = NR } END { exit !(u && l && u < l) }'
+}
+
 # x_spawn COMMAND [ARGS...]: starts it in the background; its PID is left in X_PID.
 x_spawn() {
     "$@" &
