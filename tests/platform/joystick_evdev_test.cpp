@@ -33,8 +33,11 @@ std::string pathName(const ::testing::TestParamInfo<Path>& info)
     return info.param == Path::Udev ? "Udev" : "Scan";
 }
 
+// The program's process settings and its event loop, made once.
 QCoreApplication& eventLoop()
 {
+    static const bool prepared = (prepareJoystickProcess(), true);
+    Q_UNUSED(prepared)
     static int argc = 1;
     static char name[] = "joystick_evdev_test";
     static char* argv[] = {name, nullptr};
@@ -102,7 +105,7 @@ protected:
         return false;
     }
 
-    EvdevBed bed;
+    EvdevBed bed{GetParam() == Path::Udev};
     std::unique_ptr<Joystick> joystick;
 };
 

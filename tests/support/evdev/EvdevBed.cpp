@@ -78,7 +78,7 @@ std::string EvdevBed::preload()
     return std::string(VISTREL_EVDEV_SHIM) + ":libumockdev-preload.so.0";
 }
 
-EvdevBed::EvdevBed()
+EvdevBed::EvdevBed(bool udev) : udev_(udev)
 {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vistrel-evdev-XXXXXX";
@@ -209,6 +209,14 @@ int EvdevBed::plug(const EvdevDeviceSetup& setup)
     plugged_[n].in = true;
     plugged_[n].button = setup.button;
 
+    const std::string minor = "13:" + std::to_string(kFirstEventMinor + n);
+    if (!udev_) {
+        // Only the node, and its device number for stat() as umockdev keeps them.
+        fs::create_directories(root_ + "/dev/.node");
+        fs::create_symlink(minor, root_ + "/dev/.node/input_event" + std::to_string(n));
+        fs::create_symlink(file, root_ + node(n));
+        return n;
+    }
     // udev's view: the input device with its capabilities, and its event node. A device
     // with X, Y and Z and no key is what udev calls an accelerometer.
     const std::string input = sysPath(n);
@@ -226,7 +234,6 @@ int EvdevBed::plug(const EvdevDeviceSetup& setup)
         "1", cls, "1", nullptr);
     // The node exists before udev tells about it, as on a real machine.
     fs::create_symlink(file, root_ + node(n));
-    const std::string minor = "13:" + std::to_string(kFirstEventMinor + n);
     umockdev_testbed_add_device(testbed_, "input", ("event" + std::to_string(n)).c_str(),
                                 input.c_str(), "dev", minor.c_str(), nullptr, "DEVNAME",
                                 node(n).c_str(), "MAJOR", "13", "MINOR",
@@ -247,12 +254,17 @@ void EvdevBed::unplug(int number)
     ::close(p.writer);
     p = Plugged{};
     control("remove " + std::to_string(number) + "\n");
+    std::error_code ignored;
+    if (!udev_) {
+        fs::remove(root_ + node(number), ignored);
+        fs::remove(root_ + "/dev/.node/input_event" + std::to_string(number), ignored);
+        return;
+    }
     const std::string event = sysPath(number) + "/event" + std::to_string(number);
     umockdev_testbed_uevent(testbed_, event.c_str(), "remove");
     umockdev_testbed_remove_device(testbed_, event.c_str());
     umockdev_testbed_uevent(testbed_, sysPath(number).c_str(), "remove");
     umockdev_testbed_remove_device(testbed_, sysPath(number).c_str());
-    std::error_code ignored;
     fs::remove(root_ + node(number), ignored);
 }
 

@@ -32,13 +32,15 @@ public:
     // The LD_PRELOAD value a process needs to see the devices.
     static std::string preload();
 
-    EvdevBed(); // throws std::runtime_error when it cannot be set up
+    // With udev false the machine has no udev: nodes appear and go in /dev/input, nothing
+    // is announced and sysfs stays empty (a container, a sandbox).
+    explicit EvdevBed(bool udev = true); // throws std::runtime_error when it cannot be set up
     ~EvdevBed();
     EvdevBed(const EvdevBed&) = delete;
     EvdevBed& operator=(const EvdevBed&) = delete;
 
     // Plugs a device in at the lowest free event number (as the kernel numbers them) and
-    // returns that number; udev announces it.
+    // returns that number; udev, if running, announces it.
     int plug(const EvdevDeviceSetup& setup = {});
     void unplug(int number);
     // Writes one report of the three axes (and the button) to the node, as the device would.
@@ -57,6 +59,7 @@ private:
     std::string folder_; // private temp folder: mount point and testbed
     std::string mount_;
     std::string root_; // UMOCKDEV_DIR
+    bool udev_;
     pid_t fs_ = -1;
     UMockdevTestbed* testbed_ = nullptr;
     struct Plugged

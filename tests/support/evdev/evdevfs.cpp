@@ -540,7 +540,8 @@ int main(int argc, char** argv)
     ops.poll = fsPoll;
     ops.ioctl = fsIoctl;
     // auto_unmount: fusermount3 unmounts even when this process is killed outright.
+    // max_threads: this libfuse warns about its own default otherwise.
     char* args[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-o"),
-                    const_cast<char*>("auto_unmount"), argv[1], nullptr};
+                    const_cast<char*>("auto_unmount,max_threads=8"), argv[1], nullptr};
     return fuse_main(5, args, &ops, nullptr);
 }
