@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace vistrel::testing {
 namespace {
@@ -89,6 +90,21 @@ EvdevBed::EvdevBed(bool udev) : udev_(udev)
     mount_ = folder_ + "/nodes";
     fs::create_directory(mount_);
 
+    testbed_ = umockdev_testbed_new(); // sets UMOCKDEV_DIR for this process and its children
+    root_ = umockdev_testbed_get_root_dir(testbed_);
+    // The file system runs unpreloaded; its environment is made before fork(), since other
+    // threads (the testbed's) may hold locks the child would wait for.
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "UMOCKDEV_DIR=", 13) != 0) {
+            env.emplace_back(*e);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
     const pid_t parent = ::getpid();
     fs_ = ::fork();
     if (fs_ == 0) {
@@ -97,9 +113,8 @@ EvdevBed::EvdevBed(bool udev) : udev_(udev)
         if (::getppid() != parent) {
             ::_exit(1);
         }
-        ::unsetenv("LD_PRELOAD");
-        ::unsetenv("UMOCKDEV_DIR");
-        ::execl(VISTREL_EVDEVFS, VISTREL_EVDEVFS, mount_.c_str(), static_cast<char*>(nullptr));
+        ::execle(VISTREL_EVDEVFS, VISTREL_EVDEVFS, mount_.c_str(), root_.c_str(), folder_.c_str(),
+                 static_cast<char*>(nullptr), envp.data());
         ::_exit(127);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -107,19 +122,19 @@ EvdevBed::EvdevBed(bool udev) : udev_(udev)
         int status = 0;
         if (fs_ < 0 || ::waitpid(fs_, &status, WNOHANG) == fs_) {
             fs_ = -1;
+            g_object_unref(testbed_);
             fs::remove_all(folder_);
             throw std::runtime_error("vistrel-evdevfs did not start");
         }
         if (std::chrono::steady_clock::now() > deadline) {
             stopFileSystem();
+            g_object_unref(testbed_);
             fs::remove_all(folder_);
             throw std::runtime_error("vistrel-evdevfs did not mount in time");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
-    testbed_ = umockdev_testbed_new(); // sets UMOCKDEV_DIR for this process and its children
-    root_ = umockdev_testbed_get_root_dir(testbed_);
     // The folder must outlive its last node: SDL watches it for plugged devices.
     fs::create_directories(root_ + "/dev/input");
     std::FILE* keep = std::fopen((root_ + "/dev/input/.keep").c_str(), "w");

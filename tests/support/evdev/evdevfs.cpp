@@ -10,7 +10,8 @@
 // The file "stats" has a line "N READS TAKEN" per device: read() calls on its files, and
 // those that returned events; a test sees from it that a reader has taken a report.
 // A removed device's open files read ENODEV and poll as hung up, as the kernel's do.
-// Usage: vistrel-evdevfs MOUNTPOINT (stays in the foreground; SIGTERM unmounts).
+// Usage: vistrel-evdevfs MOUNTPOINT [FOLDER...] (stays in the foreground; SIGTERM unmounts);
+// the folders are removed at the end, so a test that dies leaves nothing behind.
 #define FUSE_USE_VERSION 35
 #include <fuse.h>
 
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -524,8 +526,8 @@ int fsIoctl(const char*, unsigned int cmd, void*, fuse_file_info* fi, unsigned i
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: vistrel-evdevfs MOUNTPOINT\n", stderr);
+    if (argc < 2) {
+        std::fputs("usage: vistrel-evdevfs MOUNTPOINT [FOLDER...]\n", stderr);
         return 2;
     }
     fuse_operations ops{};
@@ -543,5 +545,10 @@ int main(int argc, char** argv)
     // max_threads: this libfuse warns about its own default otherwise.
     char* args[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-o"),
                     const_cast<char*>("auto_unmount,max_threads=8"), argv[1], nullptr};
-    return fuse_main(5, args, &ops, nullptr);
+    const int status = fuse_main(5, args, &ops, nullptr);
+    for (int i = 2; i < argc; ++i) {
+        std::error_code ignored;
+        std::filesystem::remove_all(argv[i], ignored);
+    }
+    return status;
 }
