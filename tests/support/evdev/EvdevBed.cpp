@@ -109,6 +109,10 @@ EvdevBed::EvdevBed(bool udev) : udev_(udev)
     fs_ = ::fork();
     if (fs_ == 0) {
         // Ends with this process, however it ends; the file system then unmounts itself.
+        // A caller may block signals for its own use; the file system needs SIGTERM.
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) {
             ::_exit(1);
@@ -161,7 +165,15 @@ void EvdevBed::stopFileSystem()
     if (fs_ > 0) {
         ::kill(fs_, SIGTERM); // unmounts on its way out
         int status = 0;
-        ::waitpid(fs_, &status, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (::waitpid(fs_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(fs_, SIGKILL); // fusermount3 still unmounts (auto_unmount)
+                ::waitpid(fs_, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         fs_ = -1;
     }
     if (mounted(mount_)) {

@@ -28,6 +28,8 @@ class EvdevBed
 {
 public:
     // Why the bed cannot run on this machine ("" when it can); a test skips with this.
+    // This process must have been started with the preloads too: the testbed's paths are
+    // the redirected ones.
     static std::string unavailable();
     // The LD_PRELOAD value a process needs to see the devices.
     static std::string preload();

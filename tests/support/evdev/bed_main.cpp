@@ -9,6 +9,7 @@
 #include "EvdevBed.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <iostream>
 #include <poll.h>
@@ -62,8 +63,15 @@ std::string run(EvdevBed& bed, const std::string& line)
 
 } // namespace
 
-int main()
+int main(int, char** argv)
 {
+    // The testbed needs the preloads in this process as well: run again with them.
+    if (std::getenv("VISTREL_EVDEV_BED_RERUN") == nullptr) {
+        setenv("LD_PRELOAD", EvdevBed::preload().c_str(), 1);
+        setenv("VISTREL_EVDEV_BED_RERUN", "1", 1);
+        execv("/proc/self/exe", argv);
+    }
+    unsetenv("VISTREL_EVDEV_BED_RERUN");
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTERM);
