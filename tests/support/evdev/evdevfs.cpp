@@ -541,10 +541,10 @@ int main(int argc, char** argv)
     ops.write = fsWrite;
     ops.poll = fsPoll;
     ops.ioctl = fsIoctl;
-    // auto_unmount: fusermount3 unmounts even when this process is killed outright.
-    // max_threads: this libfuse warns about its own default otherwise.
+    // auto_unmount: fusermount3 unmounts even when this process is killed outright. (This
+    // libfuse's "Ignoring invalid max threads value" on start is about its own default.)
     char* args[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-o"),
-                    const_cast<char*>("auto_unmount,max_threads=8"), argv[1], nullptr};
+                    const_cast<char*>("auto_unmount"), argv[1], nullptr};
     const int status = fuse_main(5, args, &ops, nullptr);
     for (int i = 2; i < argc; ++i) {
         std::error_code ignored;
