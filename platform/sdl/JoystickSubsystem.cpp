@@ -28,6 +28,9 @@ JoystickSubsystem::JoystickSubsystem()
     // HIDAPI drivers claim some devices through hidraw and present them in a game-pad
     // layout of their own; every device is read through the kernel's interface instead.
     SDL_SetHintWithPriority(SDL_HINT_JOYSTICK_HIDAPI, "0", SDL_HINT_OVERRIDE);
+    // udev classes a head tracker with X, Y and Z and no button as an accelerometer; SDL lists
+    // those as joysticks only while this is on, and a user may turn it off for games.
+    SDL_SetHintWithPriority(SDL_HINT_ACCELEROMETER_AS_JOYSTICK, "1", SDL_HINT_OVERRIDE);
     // We drive updates ourselves, once per poll.
     SDL_SetHintWithPriority(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0", SDL_HINT_OVERRIDE);
 

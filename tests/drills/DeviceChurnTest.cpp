@@ -1,7 +1,9 @@
 // A head tracker unplugged and plugged back a thousand times while the poller runs, through
 // the real joystick service and the real windows: the readouts keep the last values while
 // the device is away, follow it again as soon as it is back under its ID, and the process
-// does not grow.
+// does not grow. Built twice: with an SDL virtual device, and (VISTREL_CHURN_EVDEV) with an
+// emulated kernel input device that SDL's Linux backend finds through udev, or by scanning
+// /dev/input when SDL_JOYSTICK_DISABLE_UDEV is set.
 #include "app/Program.h"
 #include "core/DeviceNaming.h"
 #include "platform/fake/FakeServices.h"
@@ -9,12 +11,21 @@
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <memory>
+
+#ifdef VISTREL_CHURN_EVDEV
+#include "EvdevBed.h"
+
+#include <cstdlib>
+#endif
 
 using namespace vistrel;
 
@@ -34,6 +45,34 @@ long residentKiB()
     return -1;
 }
 
+#ifdef VISTREL_CHURN_EVDEV
+// A plugged node, unplugged with its handle.
+class PluggedNode
+{
+public:
+    PluggedNode(testing::EvdevBed& bed, int x, int y) : bed_(bed)
+    {
+        testing::EvdevDeviceSetup setup;
+        setup.product = 0x0504;
+        setup.name = "Vistrel";
+        node_ = bed.plug(setup);
+        bed.move(node_, x, y, 25535);
+    }
+    ~PluggedNode() { bed_.unplug(node_); }
+    PluggedNode(const PluggedNode&) = delete;
+    PluggedNode& operator=(const PluggedNode&) = delete;
+
+private:
+    testing::EvdevBed& bed_;
+    int node_;
+};
+
+bool udevRuns()
+{
+    const char* off = std::getenv("SDL_JOYSTICK_DISABLE_UDEV");
+    return !(off && *off == '1');
+}
+#else
 std::unique_ptr<platform::sdl::VirtualJoystick> plugHeadTracker(int x, int y)
 {
     platform::sdl::VirtualJoystickSetup setup;
@@ -47,6 +86,7 @@ std::unique_ptr<platform::sdl::VirtualJoystick> plugHeadTracker(int x, int y)
     device->setAxis(2, static_cast<std::int16_t>(25535 - 32768));
     return device;
 }
+#endif
 
 } // namespace
 
@@ -59,7 +99,15 @@ private slots:
     {
         QTemporaryDir dir;
         platform::fake::FakeServices fakes = platform::fake::createFakeServices();
+#ifdef VISTREL_CHURN_EVDEV
+        testing::EvdevBed bed(udevRuns());
+        const auto plug = [&bed](int x, int y) { return std::make_unique<PluggedNode>(bed, x, y); };
+        fakes.services.joystick = platform::createJoystick(platform::JoystickSources::All);
+        platform::Joystick* joystick = fakes.services.joystick.get();
+#else
+        const auto plug = plugHeadTracker;
         fakes.services.joystick = platform::createJoystick(platform::JoystickSources::VirtualOnly);
+#endif
         fakes.joystick = nullptr;
         app::Program program(fakes.services, dir.filePath(QStringLiteral("Vistrel.ini")));
         ui::TfmMain& main = program.fmMain();
@@ -71,12 +119,14 @@ private slots:
         main.IndicatorsClick();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
+#ifndef VISTREL_CHURN_EVDEV
         const auto poll = [&main] {
             for (int tick = 0; tick < 3; ++tick) {
                 main.tmAskVLTimer();
             }
             QCoreApplication::processEvents();
         };
+#endif
         const auto shows = [&main](int x, int y) {
             return main.lbX()->text() == QString::number(x) &&
                    main.lbY()->text() == QString::number(y);
@@ -86,18 +136,57 @@ private slots:
         constexpr int kPatienceMs = 1000;
         constexpr int kTwoFramesMs = 40;
 
+#ifdef VISTREL_CHURN_EVDEV
+        // A real device is noticed at the next look for plugged devices (a few times a
+        // second), its unplug when the poller next reads it: the poller ticks until then.
+        // Through udev a cycle costs about one look (and SDL waits 10 ms at each plug), so
+        // fewer cycles fit the suite's time there.
+        const auto pollUntil = [&main](const auto& done) {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 5 * kPatienceMs) {
+                main.tmAskVLTimer();
+                QCoreApplication::processEvents();
+                if (done()) {
+                    return true;
+                }
+                QThread::usleep(500);
+            }
+            return false;
+        };
+        const auto present = [joystick] {
+            platform::JoyInfo info;
+            return joystick->readPosition(0, info);
+        };
+        const int kCycles = udevRuns() ? 300 : 1000;
+        const int kWarmUp = udevRuns() ? 50 : 100;
+        // The bed's testbed lives in this process and grows by itself through udev (about
+        // 0.3 KiB a cycle, measured without the program); a leak of one kilobyte per cycle
+        // still shows as 250 KiB more.
+        const long kLimitKiB = udevRuns() ? 250 : 512;
+#else
         constexpr int kCycles = 1000;
         constexpr int kWarmUp = 100;
+        constexpr long kLimitKiB = 512;
+#endif
         long residentAfterWarmUp = 0;
         for (int cycle = 1; cycle <= kCycles; ++cycle) {
             const int x = 1000 + cycle * 37;
             const int y = 60000 - cycle * 41;
-            auto device = plugHeadTracker(x, y);
+            auto device = plug(x, y);
+#ifdef VISTREL_CHURN_EVDEV
+            QVERIFY2(pollUntil([&] { return shows(x, y); }),
+                     qPrintable(QStringLiteral("not followed after plug %1").arg(cycle)));
+            device.reset();
+            QVERIFY2(pollUntil([&] { return !present(); }),
+                     qPrintable(QStringLiteral("still there after unplug %1").arg(cycle)));
+#else
             poll();
             QVERIFY2(QTest::qWaitFor([&] { return shows(x, y); }, kPatienceMs),
                      qPrintable(QStringLiteral("not followed after plug %1").arg(cycle)));
             device.reset();
             poll();
+#endif
             if (cycle % 50 == 0) {
                 // Now and then long enough for anything the polls left to show to be shown.
                 QTest::qWait(kTwoFramesMs);
@@ -116,10 +205,23 @@ private slots:
         Q_UNUSED(growth)
 #else
         // A leak of one kilobyte per cycle would show as 900 KiB.
-        QVERIFY2(growth < 512, qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));
+        QVERIFY2(growth < kLimitKiB, qPrintable(QStringLiteral("grew by %1 KiB").arg(growth)));
 #endif
     }
 };
 
+#ifdef VISTREL_CHURN_EVDEV
+int main(int argc, char** argv)
+{
+    if (const std::string why = testing::EvdevBed::unavailable(); !why.empty()) {
+        std::printf("SKIP: emulated input devices unavailable: %s\n", why.c_str());
+        return 77;
+    }
+    QApplication app(argc, argv);
+    DeviceChurnTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#else
 QTEST_MAIN(DeviceChurnTest)
+#endif
 #include "DeviceChurnTest.moc"

@@ -1,0 +1,247 @@
+// The joystick service on emulated kernel input devices, through SDL's Linux backend as a
+// real head tracker takes it: found through udev, or by scanning /dev/input where SDL runs
+// without udev (containers, sandboxes, SDL_JOYSTICK_DISABLE_UDEV). Identity and values as
+// the device reports them, a head tracker without any button, plug and unplug, and what the
+// watch of the event node costs at rest and misses in motion.
+#include "EvdevBed.h"
+#include "platform/Joystick.h"
+
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace vistrel::platform {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::EvdevBed;
+using testing::EvdevDeviceSetup;
+
+enum class Path
+{
+    Udev,
+    Scan
+};
+
+std::string pathName(const ::testing::TestParamInfo<Path>& info)
+{
+    return info.param == Path::Udev ? "Udev" : "Scan";
+}
+
+// The program's process settings and its event loop, made once.
+QCoreApplication& eventLoop()
+{
+    static const bool prepared = (prepareJoystickProcess(), true);
+    Q_UNUSED(prepared)
+    static int argc = 1;
+    static char name[] = "joystick_evdev_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+class EvdevJoystickTest : public ::testing::TestWithParam<Path>
+{
+protected:
+    void SetUp() override
+    {
+        eventLoop();
+        if (GetParam() == Path::Scan) {
+            setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
+        }
+    }
+    void TearDown() override
+    {
+        joystick.reset(); // SDL lets go of the nodes before the bed takes them away
+        unsetenv("SDL_JOYSTICK_DISABLE_UDEV");
+    }
+
+    void start() { joystick = createJoystick(); }
+
+    // One poll as the program makes it: the event loop's round, then a read.
+    bool poll(unsigned id, JoyInfo& info)
+    {
+        QCoreApplication::processEvents();
+        return joystick->readPosition(id, info);
+    }
+
+    // Polls until the device at id reads x, y, z (the bed reports them in 0..65535, as the
+    // service does), or a generous while has passed.
+    bool follows(unsigned id, int x, int y, int z)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        JoyInfo info;
+        do {
+            if (poll(id, info) && info.wXpos == static_cast<unsigned>(x) &&
+                info.wYpos == static_cast<unsigned>(y) && info.wZpos == static_cast<unsigned>(z)) {
+                return true;
+            }
+            std::this_thread::sleep_for(1ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    bool present(unsigned id)
+    {
+        JoyInfo info;
+        return poll(id, info);
+    }
+
+    // Polls until the device at id is present (or not).
+    bool waitPresent(unsigned id, bool wanted)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        do {
+            if (present(id) == wanted) {
+                return true;
+            }
+            std::this_thread::sleep_for(1ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return false;
+    }
+
+    EvdevBed bed{GetParam() == Path::Udev};
+    std::unique_ptr<Joystick> joystick;
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, EvdevJoystickTest, ::testing::Values(Path::Udev, Path::Scan),
+                         pathName);
+
+// With a trigger, and with no button at all: udev calls the latter an accelerometer and SDL's
+// own guess without udev drops it; either way it is the head tracker.
+TEST_P(EvdevJoystickTest, FoundAndReadLikeHardwareWithOrWithoutAButton)
+{
+    for (const bool button : {true, false}) {
+        SCOPED_TRACE(button ? "with a button" : "without a button");
+        EvdevDeviceSetup setup;
+        setup.button = button;
+        const int node = bed.plug(setup);
+        start();
+        if (GetParam() == Path::Scan && !button) {
+            // SDL's guess without udev takes X, Y and Z without a key for an accelerometer and
+            // no hint overrides it for an event node: not solved on this path yet.
+            JoyInfo info;
+            EXPECT_FALSE(poll(0, info)) << "SDL lists it now: this case can be checked";
+            joystick.reset();
+            bed.unplug(node);
+            continue;
+        }
+        ASSERT_TRUE(waitPresent(0, true));
+        JoyCaps caps;
+        joystick->readCaps(0, caps);
+        EXPECT_EQ(caps.wMid, 0x0965);
+        EXPECT_EQ(caps.wPid, 0x0054);
+        EXPECT_EQ(std::string(caps.szPname, strnlen(caps.szPname, sizeof caps.szPname)),
+                  "Vistrel head tracker");
+        EXPECT_EQ(caps.wNumAxes, 3u);
+        EXPECT_EQ(caps.wNumButtons, button ? 1u : 0u);
+        for (const auto& [x, y, z] : {std::tuple{32768, 32768, 25535}, {1000, 60000, 0},
+                                      {65535, 0, 65535}, {40000, 30000, 12345}}) {
+            bed.move(node, x, y, z);
+            EXPECT_TRUE(follows(0, x, y, z)) << x << " " << y << " " << z;
+        }
+        joystick.reset();
+        bed.unplug(node);
+    }
+}
+
+// The ID stays with the device while it is plugged in, waits for it while it is away, and
+// reading resumes when it is back; another device keeps its own ID all along.
+TEST_P(EvdevJoystickTest, UnpluggedAndPluggedBackUnderTheSameId)
+{
+    EvdevDeviceSetup other;
+    other.vendor = 0x045e;
+    other.product = 0x0001;
+    other.name = "Game pad";
+    EvdevDeviceSetup head;
+    const int first = bed.plug(head);
+    const int second = bed.plug(other);
+    start();
+    ASSERT_TRUE(present(0) && present(1));
+    // SDL lists the devices in an order of its own; the IDs follow it.
+    JoyCaps caps;
+    joystick->readCaps(0, caps);
+    const unsigned headId = caps.wMid == 0x0965 ? 0 : 1;
+    const unsigned otherId = 1 - headId;
+    joystick->readCaps(otherId, caps);
+    ASSERT_EQ(caps.wMid, 0x045e);
+    bed.move(second, 10000, 20000, 30000);
+    ASSERT_TRUE(follows(otherId, 10000, 20000, 30000));
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        bed.unplug(first);
+        EXPECT_TRUE(waitPresent(headId, false));
+        EXPECT_TRUE(follows(otherId, 10000, 20000, 30000));
+        ASSERT_EQ(bed.plug(head), first);
+        ASSERT_TRUE(waitPresent(headId, true));
+        joystick->readCaps(headId, caps);
+        EXPECT_EQ(caps.wMid, 0x0965);
+        bed.move(first, 10000 + cycle, 20000, 30000);
+        EXPECT_TRUE(follows(headId, 10000 + cycle, 20000, 30000));
+    }
+}
+
+// At rest, the device's node is read only at the rare look for plugged devices (SDL's
+// update and the watch read it once each); in motion, every report written to the node is
+// read at the very next poll, without the event loop running in between.
+TEST_P(EvdevJoystickTest, NodeLeftAloneAtRestAndEveryReportReadAtTheNextPoll)
+{
+    const int node = bed.plug();
+    start();
+    // SDL passes an axis on only once it has moved by more than 1/80 of its half range
+    // since the device was opened: the first moves are large.
+    bed.move(node, 5000, 6000, 7000);
+    ASSERT_TRUE(follows(0, 5000, 6000, 7000));
+
+    std::this_thread::sleep_for(150ms); // long enough for a look that finds it silent
+    JoyInfo info;
+    poll(0, info);
+    const auto before = bed.reads(node).calls;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(poll(0, info));
+        std::this_thread::sleep_for(1ms);
+    }
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto reads = bed.reads(node).calls - before;
+    // A look every 100 ms, each one read by SDL and by the watch, a read that finds
+    // nothing each; versus two or more per poll without the watch.
+    EXPECT_LE(reads, 2 * (elapsed / 100ms + 2)) << elapsed.count() << " ms";
+
+    // The first report after the rest wakes the watch; from then on each poll reads.
+    bed.move(node, 1000, 1000, 1000);
+    ASSERT_TRUE(follows(0, 1000, 1000, 1000));
+    for (int report = 1; report <= 200; ++report) {
+        bed.move(node, 1000 + report, 1000 + 2 * report, 1000 + 3 * report);
+        ASSERT_TRUE(joystick->readPosition(0, info));
+        ASSERT_EQ(info.wZpos, static_cast<unsigned>(1000 + 3 * report)) << "report " << report;
+        ASSERT_EQ(info.wXpos, static_cast<unsigned>(1000 + report)) << "report " << report;
+    }
+}
+
+// A user's SDL_ACCELEROMETER_AS_JOYSTICK=0 hides accelerometers from games; it must not hide
+// the head tracker that udev takes for one.
+TEST_P(EvdevJoystickTest, AButtonlessHeadTrackerStaysWhenAccelerometersAreHidden)
+{
+    if (GetParam() == Path::Scan) {
+        GTEST_SKIP() << "the accelerometer class comes from udev";
+    }
+    setenv("SDL_ACCELEROMETER_AS_JOYSTICK", "0", 1);
+    EvdevDeviceSetup head;
+    head.button = false;
+    const int node = bed.plug(head);
+    start();
+    bed.move(node, 4000, 5000, 6000);
+    EXPECT_TRUE(follows(0, 4000, 5000, 6000));
+    unsetenv("SDL_ACCELEROMETER_AS_JOYSTICK");
+}
+
+} // namespace
+} // namespace vistrel::platform

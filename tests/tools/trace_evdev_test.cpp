@@ -1,0 +1,178 @@
+// vistrel-trace on emulated kernel input devices, as a pilot checks a head tracker by hand:
+// `devices` lists it with what the kernel reports, `record` writes every value of a lean.
+#include "EvdevBed.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using vistrel::testing::EvdevBed;
+using vistrel::testing::EvdevDeviceSetup;
+
+// Runs the tool with stdout into a file; the child inherits the bed's environment.
+pid_t startTool(const std::vector<std::string>& args, const fs::path& out)
+{
+    std::vector<std::string> argv{VISTREL_TRACE_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> raw;
+    for (std::string& a : argv) {
+        raw.push_back(a.data());
+    }
+    raw.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = -1;
+    posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+int finish(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string slurp(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class TraceEvdevTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir = fs::path(::testing::TempDir()) /
+              ("vistrel-trace-evdev-" + std::to_string(getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+    }
+    void TearDown() override
+    {
+        unsetenv("SDL_JOYSTICK_DISABLE_UDEV");
+        fs::remove_all(dir);
+    }
+
+    std::string devices()
+    {
+        const fs::path out = dir / "devices.txt";
+        EXPECT_EQ(finish(startTool({"devices"}, out)), 0);
+        return slurp(out);
+    }
+
+    fs::path dir;
+};
+
+TEST_F(TraceEvdevTest, DevicesListsTheHeadTrackerAsTheKernelReportsIt)
+{
+    struct Case
+    {
+        bool udev;
+        bool button;
+        std::string listed;
+    };
+    const Case cases[] = {
+        {true, true, "ID 0  mid 0965  pid 0054  axes 3  buttons 1  Vistrel ver 5.4\n"},
+        {true, false, "ID 0  mid 0965  pid 0054  axes 3  buttons 0  Vistrel ver 5.4\n"},
+        {false, true, "ID 0  mid 0965  pid 0054  axes 3  buttons 1  Vistrel ver 5.4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.udev ? "udev" : "no udev") + (c.button ? "" : ", no button"));
+        EvdevBed bed(c.udev);
+        if (!c.udev) {
+            setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
+        }
+        EXPECT_EQ(devices(), "No joystick at IDs 0..15.\n");
+        EvdevDeviceSetup setup;
+        setup.button = c.button;
+        const int node = bed.plug(setup);
+        EXPECT_EQ(devices(), c.listed);
+        bed.unplug(node);
+        unsetenv("SDL_JOYSTICK_DISABLE_UDEV");
+    }
+}
+
+// Each value of the lean is written to the node once the tool has taken the one before, so
+// a slow machine stretches the lean but cannot merge two values.
+TEST_F(TraceEvdevTest, RecordWritesEveryValueOfALean)
+{
+    EvdevBed bed;
+    const int node = bed.plug();
+    bed.move(node, 32767, 32767, 25535); // at rest before the recording starts
+    const fs::path trace = dir / "lean.csv";
+    const pid_t tool = startTool({"record", "--id", "0", "--out", trace.string()}, dir / "out.txt");
+    ASSERT_GT(tool, 0);
+
+    const auto waitTaken = [&](unsigned long before) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (bed.reads(node).taken <= before) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    };
+    // The tool has the device open once it reads the node.
+    const auto opened = std::chrono::steady_clock::now() + 10s;
+    while (bed.reads(node).calls == 0 && std::chrono::steady_clock::now() < opened) {
+        std::this_thread::sleep_for(1ms);
+    }
+    std::vector<int> lean;
+    for (int z = 20000; z >= 0; z -= 4000) {
+        lean.push_back(z);
+    }
+    for (int z = 2000; z <= 26000; z += 6000) {
+        lean.push_back(z);
+    }
+    for (int z : lean) {
+        const unsigned long before = bed.reads(node).taken;
+        bed.move(node, 32767, 32767, z);
+        ASSERT_TRUE(waitTaken(before)) << "z " << z;
+    }
+    std::this_thread::sleep_for(20ms); // a poll or two to write the last row
+    kill(tool, SIGINT);
+    ASSERT_EQ(finish(tool), 0) << slurp(dir / "out.txt");
+
+    std::istringstream rows(slurp(trace));
+    std::string line;
+    ASSERT_TRUE(std::getline(rows, line));
+    EXPECT_EQ(line, "t_ms,x,y,z");
+    std::vector<int> zs;
+    while (std::getline(rows, line)) {
+        int t = 0, x = 0, y = 0, z = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%d", &t, &x, &y, &z), 4) << line;
+        EXPECT_EQ(x, 32767);
+        EXPECT_EQ(y, 32767);
+        zs.push_back(z);
+    }
+    std::vector<int> expected{25535};
+    expected.insert(expected.end(), lean.begin(), lean.end());
+    EXPECT_EQ(zs, expected);
+}
+
+} // namespace
