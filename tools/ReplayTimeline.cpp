@@ -31,6 +31,18 @@ const char* keyName(core::StepKey key)
 
 } // namespace
 
+void appendTickRow(std::string& out, int64_t tMs, int32_t zOut, int32_t zStep, core::StepKey key)
+{
+    appendNumber(out, tMs);
+    out += ',';
+    appendNumber(out, zOut);
+    out += ',';
+    appendNumber(out, zStep);
+    out += ',';
+    out += keyName(key);
+    out += '\n';
+}
+
 ReplayTimeline::ReplayTimeline(const core::TweakSettings& settings, std::optional<int64_t> untilMs)
     : tuning_(core::conditioningTuning(settings)), step_{core::zModeFromIndex(settings.rgZtype),
                                                          core::outputBound(settings.sbZmin),
@@ -74,14 +86,7 @@ void ReplayTimeline::tick(int64_t tMs)
 {
     const core::StepKey key = core::decideStep(step_, zOut_, zStep_);
     zStep_ = core::stepAfter(zStep_, key);
-    appendNumber(rows_, tMs);
-    rows_ += ',';
-    appendNumber(rows_, zOut_);
-    rows_ += ',';
-    appendNumber(rows_, zStep_);
-    rows_ += ',';
-    rows_ += keyName(key);
-    rows_ += '\n';
+    appendTickRow(rows_, tMs, zOut_, zStep_, key);
 }
 
 } // namespace vistrel::trace

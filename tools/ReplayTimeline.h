@@ -9,6 +9,9 @@
 
 namespace vistrel::trace {
 
+// Adds the CSV row of one controller tick, `t_ms,zout,zstep,key`, to out.
+void appendTickRow(std::string& out, int64_t tMs, int32_t zOut, int32_t zStep, core::StepKey key);
+
 // The Z chain on the program's clock: a poll every millisecond (t = 1, 2, ...) using the latest
 // sample at or before t, and a controller tick after every 20th poll, with Z control on.
 // Each tick adds a CSV row `t_ms,zout,zstep,key` to the output.
