@@ -4,17 +4,11 @@
 #include "app/SettingsPath.h"
 #include "app/ShutdownSignals.h"
 #include "app/SingleInstance.h"
-#include "platform/ResidentSet.h"
 #include "platform/Services.h"
 
 #include <QApplication>
-#include <QTimer>
 
 namespace vistrel::app {
-
-namespace {
-constexpr int kStartUpOverMs = 1000;
-}
 
 int run(platform::Services services)
 {
@@ -28,8 +22,6 @@ int run(platform::Services services)
         Program program(services, settingsFilePath());
         QObject::connect(&shutdownSignals, &ShutdownSignals::requested,
                          [&program] { program.exit(); });
-        // By then the start-up timer has put the program into the tray.
-        QTimer::singleShot(kStartUpOverMs, [] { platform::releaseIdleCodePages(); });
         QApplication::exec();
         shutdownSignals.setIgnoring(true);
     }

@@ -2,6 +2,5 @@
 target_sources(vistrel_platform PRIVATE
   InstanceGuard.h
   posix/FlockInstanceGuard.h posix/FlockInstanceGuard.cpp
-  ResidentSet.h posix/ResidentSet.cpp
   fake/Recorder.h fake/Recorder.cpp
   fake/FakeInstanceGuard.h fake/FakeInstanceGuard.cpp)
