@@ -117,6 +117,14 @@ sleep 0.5
 kill -USR1 "$prog"
 sleep 1
 measure tray_moving "$prog"
+# The peer's icon would sit where the program's is looked for.
+if [ -n "$peer" ]; then
+    kill -TERM "$peer"
+    wait "$peer" 2>/dev/null || true
+    pids=("$floor" "$prog")
+    peer=
+    sleep 1
+fi
 
 # The one icon in the tray sits at the right end of icewm's task bar on xrun's screen.
 xdotool mousemove 1011 755 click 1
