@@ -45,6 +45,7 @@ public:
     ui::TfmRX_F11F12& fmRX_F11F12() { return *fmRX_F11F12_; }
     ui::TfmAbout& fmAbout() { return *fmAbout_; }
     ui::TfmSignZ& fmSignZ() { return *fmSignZ_; }
+    const ui::ZChainState& state() const { return state_; }
 
 private:
     void createMain(const QString& iniFileName);

@@ -43,6 +43,33 @@ int32_t SmoothingRing::push(int32_t value)
     return mean();
 }
 
+int32_t SmoothingRing::pushRepeated(int32_t value, int64_t count)
+{
+    if (count <= 0) {
+        return mean();
+    }
+    if (position_ > level_) {
+        // Left beyond a lowered level: one write out there, then back to slot 1.
+        slots_[static_cast<std::size_t>(position_ - 1)] = value;
+        position_ = 1;
+        --count;
+    }
+    // From here the position stays within 1..level and walks round it.
+    const int64_t start = position_ - 1;
+    const int64_t writes = std::min<int64_t>(count, level_);
+    for (int64_t i = 0; i < writes; ++i) {
+        slots_[static_cast<std::size_t>((start + i) % level_)] = value;
+    }
+    position_ = static_cast<int32_t>((start + count) % level_) + 1;
+    return mean();
+}
+
+bool SmoothingRing::holdsOnly(int32_t value) const
+{
+    return std::all_of(slots_.begin(), slots_.begin() + level_,
+                       [value](int32_t slot) { return slot == value; });
+}
+
 int32_t SmoothingRing::mean() const
 {
     int64_t sum = 0;
@@ -70,16 +97,44 @@ double compensationFactor(int32_t rawX, int32_t rawY, const ConditioningTuning& 
     return static_cast<double>(k);
 }
 
+namespace {
+
+// The value a sample inside the circle puts into the ring.
+int32_t compensated(const Sample& sample, const ConditioningTuning& tuning)
+{
+    const double k = compensationFactor(sample.rawX, sample.rawY, tuning);
+    return truncToInt32((1 + static_cast<long double>(k)) *
+                        static_cast<long double>(inputZ(sample.wZpos)));
+}
+
+} // namespace
+
 std::optional<int32_t> computeZ(const Sample& sample, const ConditioningTuning& tuning,
                                 SmoothingRing& ring)
 {
     if (!insideRadius(sample.rawX, sample.rawY, tuning.radius)) {
         return std::nullopt;
     }
-    const double k = compensationFactor(sample.rawX, sample.rawY, tuning);
-    const long double compensated =
-        (1 + static_cast<long double>(k)) * static_cast<long double>(inputZ(sample.wZpos));
-    return ring.push(truncToInt32(compensated));
+    return ring.push(compensated(sample, tuning));
+}
+
+std::optional<int32_t> computeZRepeated(const Sample& sample, const ConditioningTuning& tuning,
+                                        SmoothingRing& ring, int64_t polls)
+{
+    if (polls <= 0 || !insideRadius(sample.rawX, sample.rawY, tuning.radius)) {
+        return std::nullopt;
+    }
+    return ring.pushRepeated(compensated(sample, tuning), polls);
+}
+
+bool zOutSettled(const Sample& sample, const ConditioningTuning& tuning,
+                 const SmoothingRing& ring, int32_t zOut)
+{
+    if (!insideRadius(sample.rawX, sample.rawY, tuning.radius)) {
+        return true;
+    }
+    const int32_t value = compensated(sample, tuning);
+    return zOut == value && ring.holdsOnly(value);
 }
 
 namespace {

@@ -51,6 +51,11 @@ public:
 
     // Writes the value at the position, advances, wraps to 1 past the level; returns the new mean.
     int32_t push(int32_t value);
+    // The same as `count` pushes of one value, without walking them: a long run fills every
+    // slot the mean covers. Returns the mean.
+    int32_t pushRepeated(int32_t value, int64_t count);
+    // Whether every slot the mean covers holds the value: more of it leaves the mean alone.
+    bool holdsOnly(int32_t value) const;
     // Mean of slots 1..level, cut toward zero.
     int32_t mean() const;
 
@@ -65,6 +70,17 @@ private:
 // empty.
 std::optional<int32_t> computeZ(const Sample& sample, const ConditioningTuning& tuning,
                                 SmoothingRing& ring);
+
+// The same as `polls` calls of computeZ with one sample and one tuning: what the polls of a
+// quiet spell would have left. Empty when the head is outside the circle or polls is 0.
+std::optional<int32_t> computeZRepeated(const Sample& sample, const ConditioningTuning& tuning,
+                                        SmoothingRing& ring, int64_t polls);
+
+// Whether further polls of this sample leave ZOut as it is: the head is outside the circle,
+// or ZOut and every averaged slot already hold the sample's value. Then only the write
+// position moves.
+bool zOutSettled(const Sample& sample, const ConditioningTuning& tuning,
+                 const SmoothingRing& ring, int32_t zOut);
 
 // Whether the head lies inside the gate circle of the given radius (percent of the half range).
 bool insideRadius(int32_t rawX, int32_t rawY, double radius);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace vistrel::platform {
@@ -38,6 +39,13 @@ public:
     virtual void readCaps(unsigned id, JoyCaps& caps) = 0;
     // Lets go of `id`; nothing holds a joystick exclusively, so this never fails.
     virtual void release(unsigned id) = 0;
+
+    // Whether reads of `id` may pause until the handler below is called: the device there is
+    // watched and has said nothing since it was last read, or there is none (a plugged one
+    // shows at a read some time later). False wherever nothing watches the devices.
+    virtual bool quietAt(unsigned /*id*/) { return false; }
+    // Called on this thread when a watched device speaks after a read found it quiet.
+    virtual void setSpeakHandler(std::function<void()> /*handler*/) {}
 };
 
 enum class JoystickSources

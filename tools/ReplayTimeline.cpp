@@ -31,6 +31,18 @@ const char* keyName(core::StepKey key)
 
 } // namespace
 
+void appendTickRow(std::string& out, int64_t tMs, int32_t zOut, int32_t zStep, core::StepKey key)
+{
+    appendNumber(out, tMs);
+    out += ',';
+    appendNumber(out, zOut);
+    out += ',';
+    appendNumber(out, zStep);
+    out += ',';
+    out += keyName(key);
+    out += '\n';
+}
+
 core::StepInputs replayStepInputs(const core::TweakSettings& settings)
 {
     return {core::zModeFromIndex(settings.rgZtype), core::outputBound(settings.sbZmin),
@@ -84,14 +96,7 @@ void ReplayTimeline::tick(int64_t tMs)
 
 void CsvRows::tick(const TickRecord& record)
 {
-    appendNumber(rows_, record.tMs);
-    rows_ += ',';
-    appendNumber(rows_, record.zOut);
-    rows_ += ',';
-    appendNumber(rows_, record.zStep);
-    rows_ += ',';
-    rows_ += keyName(record.key);
-    rows_ += '\n';
+    appendTickRow(rows_, record.tMs, record.zOut, record.zStep, record.key);
 }
 
 } // namespace vistrel::trace

@@ -39,6 +39,9 @@ public:
 // The step controller's inputs as a replay holds them for its whole run.
 core::StepInputs replayStepInputs(const core::TweakSettings& settings);
 
+// Adds the CSV row of one controller tick, `t_ms,zout,zstep,key`, to out.
+void appendTickRow(std::string& out, int64_t tMs, int32_t zOut, int32_t zStep, core::StepKey key);
+
 // The Z chain on the program's clock: a poll every millisecond (t = 1, 2, ...) using the latest
 // sample at or before t, and a controller tick after every 20th poll, with Z control on.
 class ReplayTimeline

@@ -272,6 +272,12 @@ void TfmTurning::connectHandlers()
     connect(m_btSearchVL, &SpeedButton::clicked, this, &TfmTurning::btSearchVLClick);
     connect(m_bHotKey, &QPushButton::clicked, this, &TfmTurning::bHotKeyClick);
     connect(&m_services.hotKeys, &platform::HotKeys::activated, this, &TfmTurning::HotKeyMessage);
+    // After the handlers: the chain, at rest, takes the new value at once.
+    for (SpinEdit* field : {m_seID, m_sbZmax, m_sbZmin, m_seXZk, m_seYZk, m_sbZoffset, m_sbRadius,
+                            m_sbHisteresis, m_seSmooth}) {
+        connect(field, &SpinEdit::changed, &m_fmMain, &TfmMain::chainInputsChanged);
+    }
+    connect(m_rgZtype, &RadioGroup::clicked, &m_fmMain, &TfmMain::chainInputsChanged);
 }
 
 void TfmTurning::declareStoredValues()

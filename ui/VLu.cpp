@@ -46,6 +46,8 @@ constexpr int kDesignZmax = 35500;
 constexpr int kInitialGlyphFrame = 7;
 constexpr int kPollInterval = 1;  // ms
 constexpr int kStepInterval = 20; // ms
+// A poller at rest still reads now and then: that is when plugged devices are looked for.
+constexpr int kRestingPollInterval = 100; // ms
 
 QGroupBox* addGroup(QWidget* parent, const char* name, const QString& title, const QRect& geometry)
 {
@@ -184,6 +186,7 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
 
 TfmMain::~TfmMain()
 {
+    m_services.joystick.setSpeakHandler({});
     FormStorage1.windowDestroying();
 }
 
@@ -334,10 +337,16 @@ void TfmMain::createSwitch()
                     QStringLiteral("Показывать трек на индикаторе."));
     // Every change of the state, also one made by restoring the stored value.
     connect(m_cbShowTrack, &QCheckBox::toggled, this, &TfmMain::cbShowTrackClick);
+    // The track and the crosshair follow these at the next poll.
+    for (QCheckBox* box : {m_cbInvertX, m_cbInvertY, m_cbSwapAxes, m_cbShowTrack}) {
+        connect(box, &QCheckBox::toggled, this, &TfmMain::wakePoller);
+    }
 }
 
 void TfmMain::createTimers()
 {
+    m_clockStart = std::chrono::steady_clock::now();
+    m_services.joystick.setSpeakHandler([this] { wakePoller(); });
     m_tmAskVL = new QTimer(this);
     m_tmAskVL->setObjectName(QStringLiteral("tmAskVL"));
     m_tmAskVL->setTimerType(Qt::PreciseTimer);
@@ -398,7 +407,12 @@ int TfmMain::SmoothLevel() const
 
 void TfmMain::setSmoothLevel(int level)
 {
+    // The polls left out so far averaged over the old level.
+    if (m_pollerResting) {
+        catchUpQuietPolls(clockMs() - 1);
+    }
     m_state.ring.setLevel(level);
+    wakePoller();
 }
 
 void TfmMain::FormCreate(const QString& iniPath)
@@ -419,6 +433,8 @@ void TfmMain::FormActivate()
     }
     m_turning->seIDChange();
     m_turning->applyToIndicators();
+    // The output range may have changed.
+    wakeStepTimer();
 }
 
 void TfmMain::FormCloseQuery(bool& canClose)
@@ -430,6 +446,9 @@ bool TfmMain::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
         FormActivate();
+    }
+    if (event->type() == QEvent::Show) {
+        wakePoller(); // the gauges and the crosshair catch up at the next poll
     }
     return QWidget::event(event);
 }
@@ -452,6 +471,8 @@ void TfmMain::tmAskVLTimer()
     if (m_turning == nullptr) {
         return;
     }
+    const int64_t now = clockMs();
+    catchUpQuietPolls(now - 1);
     // A failed read leaves the record as it was: the last positions stay in force.
     m_services.joystick.readPosition(static_cast<unsigned>(m_turning->JoyId), m_state.position);
     m_state.RawX = static_cast<int32_t>(m_state.position.wXpos);
@@ -460,6 +481,73 @@ void TfmMain::tmAskVLTimer()
     m_zReadout = m_inputZ;
     ComputeZ();
     UpdateIndicators();
+    m_polledMs = std::max(now, m_polledMs);
+    restPollerIfQuiet();
+}
+
+int64_t TfmMain::clockMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 m_clockStart)
+        .count();
+}
+
+core::Sample TfmMain::heldSample() const
+{
+    return {m_state.RawX, m_state.RawY, m_state.position.wZpos};
+}
+
+// Every millisecond is a poll, whether the timer ran or not: the polls it left out saw the
+// record as the last poll left it, with that poll's tuning. A poller rests only once more of
+// them leave ZOut alone, so they move just the ring's write position; a late timer may leave
+// out a few that count.
+void TfmMain::catchUpQuietPolls(int64_t throughMs)
+{
+    if (m_polledMs < 0 || throughMs <= m_polledMs) {
+        return;
+    }
+    const std::optional<int32_t> zOut = core::computeZRepeated(
+        heldSample(), m_heldTuning, m_state.ring, throughMs - m_polledMs);
+    m_polledMs = throughMs;
+    if (zOut && *zOut != m_state.ZOut) {
+        m_state.ZOut = *zOut;
+        m_zReadout = *zOut;
+        wakeStepTimer();
+    }
+}
+
+// The poller rests when nothing is left to settle and the device says when it speaks; reads
+// go on only at the pace of the look for plugged devices. Ticks driven from outside the timer
+// keep their pace.
+void TfmMain::restPollerIfQuiet()
+{
+    if (!m_tmAskVL->isActive()) {
+        return;
+    }
+    const bool quiet =
+        m_services.joystick.quietAt(static_cast<unsigned>(m_turning->JoyId)) &&
+        core::zOutSettled(heldSample(), m_heldTuning, m_state.ring, m_state.ZOut);
+    setPollerResting(quiet);
+}
+
+void TfmMain::setPollerResting(bool resting)
+{
+    if (resting == m_pollerResting) {
+        return;
+    }
+    m_pollerResting = resting;
+    m_tmAskVL->setInterval(resting ? kRestingPollInterval : kPollInterval);
+}
+
+void TfmMain::wakePoller()
+{
+    setPollerResting(false);
+}
+
+void TfmMain::chainInputsChanged()
+{
+    wakePoller();
+    wakeStepTimer();
 }
 
 // The gate brings here, at most once per frame, what the polls since the last frame changed.
@@ -481,13 +569,16 @@ void TfmMain::showIndicators()
 void TfmMain::ComputeZ()
 {
     const core::Sample sample{m_state.RawX, m_state.RawY, m_state.position.wZpos};
-    const std::optional<int32_t> zOut =
-        core::computeZ(sample, m_turning->conditioningTuning(), m_state.ring);
+    m_heldTuning = m_turning->conditioningTuning();
+    const std::optional<int32_t> zOut = core::computeZ(sample, m_heldTuning, m_state.ring);
     const QColor pen = zOut ? QColor(Qt::red) : QColor(Qt::black);
     if (m_shCirc->pen().color() != pen) {
         m_shCirc->setPenColor(pen);
     }
     if (zOut) {
+        if (*zOut != m_state.ZOut) {
+            wakeStepTimer();
+        }
         m_state.ZOut = *zOut;
         m_zReadout = *zOut;
     }
@@ -570,17 +661,22 @@ void TfmMain::cbShowTrackClick()
 
 void TfmMain::tmZTimer()
 {
+    if (m_tmZ->interval() != kStepInterval) {
+        m_tmZ->setInterval(kStepInterval); // woken off the grid's beat: back on it
+    }
     if (!m_state.FirstZTickDone) {
         m_state.MainHidden = true;
         m_state.FirstZTickDone = true;
     }
     if (!m_sbMOVE->down() || m_turning == nullptr) {
+        restStepTimer();
         return;
     }
     const core::StepInputs inputs{core::zModeFromIndex(m_turning->zModeIndex()), m_gZ->minValue(),
                                   m_gZ->maxValue(), m_turning->hysteresis()};
     const core::StepKey key = core::decideStep(inputs, m_state.ZOut, m_state.ZStep);
     if (key == core::StepKey::None) {
+        restStepTimer();
         return;
     }
     // While a modifier of the hotkey is still held, the game would get e.g. Ctrl+Alt+F11:
@@ -598,6 +694,29 @@ void TfmMain::tmZTimer()
     ShowStepGlyph();
 }
 
+// A tick that sends nothing is followed by ticks that send nothing until ZOut, a Tweak value
+// or the switch changes; each of those wakes the timer. Ticks driven from outside the timer
+// keep their pace.
+void TfmMain::restStepTimer()
+{
+    if (!m_tmZ->isActive()) {
+        return;
+    }
+    m_tmZ->stop();
+    m_stepResting = true;
+}
+
+// Back on the 20 ms grid the timer kept since it was created.
+void TfmMain::wakeStepTimer()
+{
+    if (!m_stepResting) {
+        return;
+    }
+    m_stepResting = false;
+    const int64_t intoPeriod = clockMs() % kStepInterval;
+    m_tmZ->start(static_cast<int>((kStepInterval - intoPeriod) % kStepInterval));
+}
+
 void TfmMain::PressKey(std::uint8_t virtualKey)
 {
     m_services.keys.pressKey(virtualKey);
@@ -607,6 +726,7 @@ void TfmMain::sbMOVEClick()
 {
     const WId previous = m_services.foreground.activeWindow();
     const bool on = m_sbMOVE->down();
+    wakeStepTimer();
     m_tray->setAnimated(on);
     if (m_signZ != nullptr) {
         const bool show = on && m_turning != nullptr && m_turning->showZSign();

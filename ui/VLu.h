@@ -4,6 +4,7 @@
 #include "ui/ZChainState.h"
 
 #include <QWidget>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 
@@ -100,6 +101,13 @@ public:
     // The switch: tray animation, Z sign, foreground given back.
     void sbMOVEClick();
 
+    // Something the chain reads live changed (a Tweak value, the joystick ID): a poller or
+    // controller at rest takes it at once.
+    void chainInputsChanged();
+    // Whether the timers rest, waiting for the device, a setting or the switch.
+    bool pollerResting() const { return m_pollerResting; }
+    bool stepResting() const { return m_stepResting; }
+
     // Tray icon and menu.
     void RxTrayIconClick();
     void IndicatorsClick();
@@ -152,6 +160,16 @@ private:
     void showIndicators();
     void placeCrosshair();
 
+    // Quiet spells: the polls and ticks a timer at rest leaves out, and waking it.
+    int64_t clockMs() const;
+    core::Sample heldSample() const;
+    void catchUpQuietPolls(int64_t throughMs);
+    void restPollerIfQuiet();
+    void setPollerResting(bool resting);
+    void wakePoller();
+    void restStepTimer();
+    void wakeStepTimer();
+
     ZChainState& m_state;
     Services m_services;
     TfmTurning* m_turning = nullptr;
@@ -188,6 +206,14 @@ private:
     int32_t m_shownX = INT_MIN;
     int32_t m_shownY = INT_MIN;
     int32_t m_shownZ = INT_MIN;
+
+    // The poller's clock: millisecond n is poll n. -1 before the first poll.
+    std::chrono::steady_clock::time_point m_clockStart;
+    int64_t m_polledMs = -1;
+    // The tuning of the last poll: the left-out polls after it ran with it.
+    core::ConditioningTuning m_heldTuning{};
+    bool m_pollerResting = false;
+    bool m_stepResting = false;
 };
 
 } // namespace vistrel::ui

@@ -1,8 +1,9 @@
 // The program as it ships, for measuring what it costs: its head tracker is a virtual one
 // that rests in the middle until the process gets SIGUSR1 and from then on keeps moving by
-// itself (circles, leaning in and out), read afresh at every poll. Moving it from inside
-// costs the program no wakeups that a real device would not cost; devices on the machine
-// stay invisible.
+// itself (circles, leaning in and out), a new position every 4 ms as a head tracker reports,
+// taken when the program reads the device. Moving it from inside costs the program no
+// wakeups that a real device would not cost; devices on the machine stay invisible.
+// With --no-device there is no head tracker at all.
 #include "app/Run.h"
 #include "core/DeviceNaming.h"
 #include "platform/Services.h"
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -35,8 +38,9 @@ void placeHead(vistrel::platform::sdl::VirtualJoystick& device)
     double z = 34735;
     if (moving != 0) {
         static const auto start = std::chrono::steady_clock::now();
-        const double t =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        constexpr auto kReport = std::chrono::milliseconds(4);
+        const auto reports = (std::chrono::steady_clock::now() - start) / kReport;
+        const double t = std::chrono::duration<double>(reports * kReport).count();
         x += 20000 * std::cos(2.1 * t);
         y += 14000 * std::sin(3.3 * t);
         z = 32767 + 25000 * std::sin(0.7 * t);
@@ -51,6 +55,7 @@ void placeHead(vistrel::platform::sdl::VirtualJoystick& device)
 int main(int argc, char* argv[])
 {
     std::signal(SIGUSR1, startMoving);
+    const bool noDevice = argc > 1 && std::strcmp(argv[1], "--no-device") == 0;
     vistrel::platform::prepareProcess();
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
@@ -62,6 +67,9 @@ int main(int argc, char* argv[])
     setup.product = 0x0504;
     setup.name = "Vistrel bench device";
     setup.onUpdate = placeHead;
-    vistrel::platform::sdl::VirtualJoystick device(setup);
+    std::unique_ptr<vistrel::platform::sdl::VirtualJoystick> device;
+    if (!noDevice) {
+        device = std::make_unique<vistrel::platform::sdl::VirtualJoystick>(setup);
+    }
     return vistrel::app::run(std::move(services));
 }

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# CPU of the program against the floor, both running side by side on this X display
-# (run it under scripts/xrun): in the tray with Z control off, in the tray with Z control on
-# (the head tracker at rest in both), and with the Indicators window shown, the track on and
-# the head moving, where the X server's CPU is added to the program's.
+# CPU and wake-ups of the program against the floor and an event-driven peer, all running
+# side by side on this X display (run it under scripts/xrun): in the tray with no device, in
+# the tray with Z control off and on (the head tracker at rest in both), in the tray with the
+# head moving, and with the Indicators window shown, the track on and the head moving, where
+# the X server's CPU is added to the program's.
 #
 # Usage: costs.sh BENCH_DIR [SECONDS]
 #   BENCH_DIR  where vistrel-bench-floor and vistrel-bench-program were built
 #   SECONDS    length of each measurement (default 10)
-# Prints "result NAME VALUE" lines, CPU in percent of one core.
+# Prints "result NAME VALUE" lines: CPU in percent of one core, wake-ups per second (the
+# times a thread of the process was put on a processor, the third figure of
+# /proc/PID/task/*/schedstat, summed over its threads), resident memory in KiB.
 set -euo pipefail
 
 bench=$1
@@ -33,40 +36,95 @@ cp "$bench/vistrel-bench-program" "$tmp/program"
 "$bench/vistrel-bench-floor" &
 floor=$!
 pids+=("$floor")
-"$tmp/program" >"$tmp/program.log" 2>&1 &
+# The peer: a joystick-to-key mapper in the tray, with a home of its own and a device folder
+# that holds no joystick.
+peer=
+if command -v qjoypad >/dev/null 2>&1; then
+    mkdir -p "$tmp/peer-home" "$tmp/no-devices"
+    HOME="$tmp/peer-home" qjoypad --device="$tmp/no-devices" >"$tmp/peer.log" 2>&1 &
+    peer=$!
+    pids+=("$peer")
+fi
+"$tmp/program" --no-device >"$tmp/program.log" 2>&1 &
 prog=$!
 pids+=("$prog")
 
-# CPU time of a process so far in nanoseconds, summed over its threads: finer than the clock
-# ticks of /proc/PID/stat, which on an idle machine leave the floor at a dozen ticks a run.
+# CPU time of a process so far in nanoseconds, and the times its threads were put on a
+# processor, summed over its threads: finer than the clock ticks of /proc/PID/stat.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ ns += $1 } END { printf "%.0f", ns }'; }
+runs() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ n += $3 } END { printf "%.0f", n }'; }
+rss_kib() { awk '$1 == "VmRSS:" { print $2 }' /proc/"$1"/status; }
 now_us() { echo "${EPOCHREALTIME/./}"; }
 
-# measure NAME PID...: CPU of the processes together over SECONDS, and the floor's beside it.
+# measure NAME PID...: CPU and wake-ups of the processes together over SECONDS, and the
+# floor's and the peer's beside them.
 measure() {
-    local name=$1 before=0 after=0 floorBefore floorAfter start end pid
+    local name=$1 before=0 after=0 wBefore=0 wAfter=0 floorBefore floorAfter fwBefore fwAfter
+    local peerBefore=0 peerAfter=0 pwBefore=0 pwAfter=0 start end pid
     shift
     start=$(now_us)
     floorBefore=$(cpu_ns "$floor")
-    for pid in "$@"; do before=$((before + $(cpu_ns "$pid"))); done
+    fwBefore=$(runs "$floor")
+    if [ -n "$peer" ]; then peerBefore=$(cpu_ns "$peer"); pwBefore=$(runs "$peer"); fi
+    for pid in "$@"; do
+        before=$((before + $(cpu_ns "$pid")))
+        wBefore=$((wBefore + $(runs "$pid")))
+    done
     sleep "$seconds"
     floorAfter=$(cpu_ns "$floor")
-    for pid in "$@"; do after=$((after + $(cpu_ns "$pid"))); done
+    fwAfter=$(runs "$floor")
+    if [ -n "$peer" ]; then peerAfter=$(cpu_ns "$peer"); pwAfter=$(runs "$peer"); fi
+    for pid in "$@"; do
+        after=$((after + $(cpu_ns "$pid")))
+        wAfter=$((wAfter + $(runs "$pid")))
+    done
     end=$(now_us)
     awk -v n="$name" -v p=$((after - before)) -v f=$((floorAfter - floorBefore)) \
-        -v us=$((end - start)) 'BEGIN {
-            printf "result cpu_%s %.2f\nresult cpu_floor_%s %.2f\n", n, p / us / 10, n, f / us / 10 }'
+        -v q=$((peerAfter - peerBefore)) -v w=$((wAfter - wBefore)) -v fw=$((fwAfter - fwBefore)) \
+        -v pw=$((pwAfter - pwBefore)) -v peer="$peer" -v us=$((end - start)) 'BEGIN {
+            printf "result cpu_%s %.2f\nresult cpu_floor_%s %.2f\n", n, p / us / 10, n, f / us / 10
+            printf "result wake_%s %.1f\nresult wake_floor_%s %.1f\n", n, w * 1e6 / us, n, fw * 1e6 / us
+            if (peer != "")
+                printf "result cpu_peer_%s %.2f\nresult wake_peer_%s %.1f\n", n, q / us / 10, n, pw * 1e6 / us
+        }'
 }
 
 # The start-up timer hides the windows after 100 ms; give the start a moment to settle.
 sleep 2
+measure no_device "$prog"
+echo "result rss_no_device_kib $(rss_kib "$prog")"
+echo "result rss_floor_kib $(rss_kib "$floor")"
+[ -z "$peer" ] || echo "result rss_peer_kib $(rss_kib "$peer")"
+kill -TERM "$prog"
+wait "$prog" 2>/dev/null || true
+pids=("$floor" ${peer:+"$peer"})
+
+# The same program with its head tracker, at rest in the middle.
+"$tmp/program" >"$tmp/program.log" 2>&1 &
+prog=$!
+pids+=("$prog")
+sleep 2
 measure tray_off "$prog"
+echo "result rss_tray_kib $(rss_kib "$prog")"
 
 xdotool key F7
 sleep 1
 measure tray_on "$prog"
 xdotool key F7
 sleep 0.5
+
+# The head moving, a report every 4 ms, the windows hidden.
+kill -USR1 "$prog"
+sleep 1
+measure tray_moving "$prog"
+# The peer's icon would sit where the program's is looked for.
+if [ -n "$peer" ]; then
+    kill -TERM "$peer"
+    wait "$peer" 2>/dev/null || true
+    pids=("$floor" "$prog")
+    peer=
+    sleep 1
+fi
 
 # The one icon in the tray sits at the right end of icewm's task bar on xrun's screen.
 xdotool mousemove 1011 755 click 1
@@ -80,7 +138,6 @@ done
 # "Show Track", then the pointer out of the way and the head moving.
 xdotool mousemove --window "$window" 240 352 click 1
 xdotool mousemove 600 600
-kill -USR1 "$prog"
 sleep 1
 measure shown "$prog" "$xserver"
 if [ -n "${VISTREL_XSHOT:-}" ] && [ -n "${VISTREL_ARTIFACTS:-}" ]; then

@@ -5,13 +5,15 @@
 #include <SDL.h>
 #include <array>
 #include <cerrno>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace vistrel::platform::sdl {
 
-DeviceWatch::DeviceWatch(int fd, bool* changed)
-    : m_fd(fd), m_changed(changed), m_notifier(fd, QSocketNotifier::Read)
+DeviceWatch::DeviceWatch(int fd, bool* changed, std::function<void()> spoke)
+    : m_fd(fd), m_changed(changed), m_spoke(std::move(spoke)),
+      m_notifier(fd, QSocketNotifier::Read)
 {
     QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { fired(); });
 }
@@ -26,6 +28,9 @@ void DeviceWatch::fired()
 {
     *m_changed = true;
     m_notifier.setEnabled(false); // the next look reads it and decides
+    if (m_spoke) {
+        m_spoke();
+    }
 }
 
 bool DeviceWatch::look()

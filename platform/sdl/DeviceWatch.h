@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 #include <SDL.h>
+#include <functional>
 
 namespace vistrel::platform::sdl {
 
@@ -16,8 +17,9 @@ namespace vistrel::platform::sdl {
 class DeviceWatch
 {
 public:
-    // Takes the descriptor (non-blocking); sets *changed when the device speaks while armed.
-    DeviceWatch(int fd, bool* changed);
+    // Takes the descriptor (non-blocking); sets *changed and calls spoke when the device
+    // speaks while armed.
+    DeviceWatch(int fd, bool* changed, std::function<void()> spoke = {});
     ~DeviceWatch();
     DeviceWatch(const DeviceWatch&) = delete;
     DeviceWatch& operator=(const DeviceWatch&) = delete;
@@ -29,12 +31,15 @@ public:
     // False once the descriptor failed (the device went away): then only a full update
     // tells what the device does.
     bool working() const { return m_working; }
+    // Watching: the device has said nothing since the last look found it silent.
+    bool armed() const { return m_working && m_notifier.isEnabled(); }
 
 private:
     void fired();
 
     int m_fd;
     bool* m_changed;
+    std::function<void()> m_spoke;
     bool m_working = true;
     QSocketNotifier m_notifier;
 };

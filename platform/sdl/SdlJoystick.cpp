@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vistrel::platform {
@@ -80,6 +81,11 @@ public:
     bool readPosition(unsigned id, JoyInfo& info) override;
     void readCaps(unsigned id, JoyCaps& caps) override;
     void release(unsigned) override {}
+    bool quietAt(unsigned id) override;
+    void setSpeakHandler(std::function<void()> handler) override
+    {
+        speakHandler_ = std::move(handler);
+    }
 
 private:
     struct Slot
@@ -112,6 +118,7 @@ private:
     bool changed_ = true; // a watched device spoke since the last update
     int listed_ = -1;     // devices SDL listed after the last update
     std::chrono::steady_clock::time_point lastUpdate_;
+    std::function<void()> speakHandler_;
 };
 
 SdlJoystick::~SdlJoystick()
@@ -151,6 +158,15 @@ void SdlJoystick::readCaps(unsigned id, JoyCaps& caps)
     copyName(SDL_JoystickName(s->joy), caps.szPname);
     caps.wNumButtons = static_cast<std::uint32_t>(s->buttons);
     caps.wNumAxes = static_cast<std::uint32_t>(s->axes);
+}
+
+bool SdlJoystick::quietAt(unsigned id)
+{
+    if (!watching_) {
+        return false;
+    }
+    const Slot* s = slot(id);
+    return s == nullptr || (s->watch && s->watch->armed());
 }
 
 // One SDL update, then the slots brought in line with the devices SDL now lists. Unless
@@ -254,7 +270,11 @@ void SdlJoystick::place(SDL_Joystick* joy, SDL_JoystickID instance)
     if (watching_) {
         const int fd = sdl::openWatchDescriptor(joy);
         if (fd >= 0) {
-            free->watch = std::make_unique<sdl::DeviceWatch>(fd, &changed_);
+            free->watch = std::make_unique<sdl::DeviceWatch>(fd, &changed_, [this] {
+                if (speakHandler_) {
+                    speakHandler_();
+                }
+            });
         }
     }
     ++live_;

@@ -166,6 +166,110 @@ TEST(SmoothingRing, LoweredLevelWritesStillLandAtTheOldPosition)
     EXPECT_EQ(ring.slot(4), 0);
 }
 
+// A quiet spell in closed form against the polls it stands for, one by one: from rings left
+// in every kind of state (fresh, part-filled, position beyond a lowered level, raised level
+// with stale slots), for spells short and long, inside and outside the circle.
+TEST(ComputeZRepeated, EqualsThePollsItReplaces)
+{
+    struct Start
+    {
+        const char* what;
+        std::vector<RingStep> steps;
+    };
+    const Start starts[] = {
+        {"fresh, level 64", {}},
+        {"fresh, level 1", {level(1)}},
+        {"part-filled at level 4", {level(4), push(1000, 0, 0), push(2000, 0, 0)}},
+        {"position beyond a lowered level",
+         {level(8), push(1, 0, 0), push(2, 0, 0), push(3, 0, 0), push(4, 0, 0), push(5, 0, 0),
+          level(3)}},
+        {"raised over stale slots",
+         {level(5), push(9, 0, 0), push(8, 0, 0), push(7, 0, 0), level(2), push(6, 0, 0),
+          level(7)}},
+        {"wrapped at level 7", {level(7), push(1, 0, 0), push(2, 0, 0), push(3, 0, 0),
+                                push(4, 0, 0), push(5, 0, 0), push(6, 0, 0), push(7, 0, 0),
+                                push(8, 0, 0), push(9, 0, 0)}},
+    };
+    const Sample inside{40000, 30000, zReading(40000)};
+    const Sample outside{65535, 65535, zReading(40000)};
+    const int64_t spells[] = {0, 1, 2, 3, 5, 6, 7, 8, 9, 63, 64, 65, 66, 129, 1000, 86400000};
+    for (const Start& start : starts) {
+        SmoothingRing origin;
+        for (const RingStep& s : start.steps) {
+            s.level != 0 ? origin.setLevel(s.level) : static_cast<void>(origin.push(s.value));
+        }
+        for (const bool in : {true, false}) {
+            const Sample& sample = in ? inside : outside;
+            for (const int64_t n : spells) {
+                SmoothingRing looped = origin;
+                std::optional<int32_t> loopedZ;
+                for (int64_t i = 0; i < std::min<int64_t>(n, 2000); ++i) {
+                    if (const auto z = computeZ(sample, kDefaults, looped)) {
+                        loopedZ = z;
+                    }
+                }
+                if (n > 2000) {
+                    // A day of polls: past the first 2000, whole turns of the ring leave it
+                    // as it was.
+                    const int64_t rest = (n - 2000) % origin.level();
+                    for (int64_t i = 0; i < rest; ++i) {
+                        computeZ(sample, kDefaults, looped);
+                    }
+                }
+                SmoothingRing closed = origin;
+                const auto closedZ = computeZRepeated(sample, kDefaults, closed, n);
+                const std::string where = std::string(start.what) + ", " +
+                                          (in ? "inside" : "outside") + ", " +
+                                          std::to_string(n) + " polls";
+                EXPECT_EQ(closedZ, loopedZ) << where;
+                EXPECT_EQ(closed.position(), looped.position()) << where;
+                for (int32_t slot = 1; slot <= SmoothingRing::kSlots; ++slot) {
+                    EXPECT_EQ(closed.slot(slot), looped.slot(slot)) << where << ", slot " << slot;
+                }
+            }
+        }
+    }
+}
+
+// Settled means one more poll of the same sample changes ZOut no more; and that stays so.
+TEST(ZOutSettled, HoldsExactlyWhenMorePollsChangeNothing)
+{
+    const Sample inside{32767, 32767, zReading(40000)}; // C = 42500 with the defaults
+    const Sample outside{0, 0, zReading(40000)};
+    const struct
+    {
+        const char* what;
+        int32_t level;
+        int64_t polls; // of the inside sample from a fresh ring
+        int32_t newLevel;
+        bool settled;
+    } cases[] = {
+        {"fresh ring, level 4: not yet", 4, 0, 4, false},
+        {"three of four slots", 4, 3, 4, false},
+        {"four of four slots", 4, 4, 4, true},
+        {"level 64 after 63 polls", 64, 63, 64, false},
+        {"level 64 after 64 polls", 64, 64, 64, true},
+        {"full at 4, raised to 8 over empty slots", 4, 4, 8, false},
+        {"full at 8, lowered to 4: ZOut already the value", 8, 8, 4, true},
+    };
+    for (const auto& c : cases) {
+        SmoothingRing ring = ringAtLevel(c.level);
+        int32_t zOut = 0;
+        if (const auto z = computeZRepeated(inside, kDefaults, ring, c.polls)) {
+            zOut = *z;
+        }
+        ring.setLevel(c.newLevel);
+        EXPECT_EQ(zOutSettled(inside, kDefaults, ring, zOut), c.settled) << c.what;
+        EXPECT_TRUE(zOutSettled(outside, kDefaults, ring, zOut)) << c.what;
+        // Against the polls themselves: settled, the next 100 leave ZOut where it is.
+        bool unchanged = true;
+        for (int i = 0; i < 100; ++i) {
+            unchanged = unchanged && computeZ(inside, kDefaults, ring) == zOut;
+        }
+        EXPECT_EQ(unchanged, c.settled) << c.what;
+    }
+}
+
 namespace {
 
 constexpr StepInputs three(double h, int32_t zMin = 100, int32_t zMax = 65500)

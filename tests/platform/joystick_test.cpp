@@ -274,6 +274,46 @@ TEST_F(SdlJoystickTest, DeviceAtRestIsLeftAloneUntilItSpeaks)
     }
     EXPECT_EQ(updates, 0);
 }
+
+// A reader may pause while the device is quiet: it is called when the device speaks, and
+// the device counts as quiet again once a read has taken what it said.
+TEST_F(SdlJoystickTest, QuietDeviceCallsItsReaderWhenItSpeaks)
+{
+    int calls = 0;
+    joystick->setSpeakHandler([&calls] { ++calls; });
+    EXPECT_TRUE(joystick->quietAt(0)) << "no device: nothing to wait for but a plug";
+    VirtualJoystick device(setup(1, 1));
+    const auto readsUntilQuiet = [this] {
+        int reads = 0;
+        while (!joystick->quietAt(0) && reads < 10) {
+            position(0);
+            ++reads;
+        }
+        return reads;
+    };
+    EXPECT_GE(readsUntilQuiet(), 1) << "a new device is read before it counts as quiet";
+    EXPECT_LT(readsUntilQuiet(), 1);
+    EXPECT_EQ(calls, 0);
+
+    // One call however much it says until the next read.
+    for (const std::int16_t value : {300, 400, 500}) {
+        device.setAxis(0, value);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(joystick->quietAt(0));
+    EXPECT_LT(readsUntilQuiet(), 10);
+    EXPECT_EQ(position(0).wXpos, 500u + 32768u);
+
+    // The same value again says nothing; an unplug does.
+    device.setAxis(0, 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    device.unplug();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 2);
+    joystick->setSpeakHandler({});
+}
 #endif
 
 TEST(FakeJoystickTest, KeepsTheServicePromisesAndRecordsQueries)
