@@ -1,5 +1,6 @@
 #include "app/Run.h"
 
+#include "app/AppText.h"
 #include "app/Program.h"
 #include "app/SettingsPath.h"
 #include "app/ShutdownSignals.h"
@@ -7,8 +8,19 @@
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <cstdio>
 
 namespace vistrel::app {
+
+namespace {
+
+void sayOnStderr(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
 
 int run(platform::Services services)
 {
@@ -16,6 +28,12 @@ int run(platform::Services services)
     QApplication::setQuitOnLastWindowClosed(false);
     if (!claimOnlyInstance(*services.instance, *services.dialogs)) {
         return 0;
+    }
+    if (!platform::runsOnX11()) {
+        // The user's choice of platform stands; the windows still check the device.
+        const QString text = zControlNeedsX11Text(QGuiApplication::platformName());
+        sayOnStderr(text);
+        services.dialogs->information(programTitle(), text);
     }
     ShutdownSignals shutdownSignals;
     {
@@ -26,6 +44,21 @@ int run(platform::Services services)
         shutdownSignals.setIgnoring(true);
     }
     return 0;
+}
+
+int reportNoX11(char* argv0, bool showBox)
+{
+    sayOnStderr(noXDisplayText());
+    if (showBox) {
+        int qtArgc = argv0 != nullptr ? 1 : 0;
+        char* qtArgv[] = {argv0, nullptr};
+        QApplication application(qtArgc, qtArgv);
+        // Qt's fallback platform would show the box to no one and wait for ever.
+        if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+            platform::createDialogs()->information(programTitle(), noXDisplayText());
+        }
+    }
+    return 1;
 }
 
 } // namespace vistrel::app

@@ -1,10 +1,22 @@
 #include "platform/Services.h"
 
+#include "platform/x11/X11Connection.h"
+
 #include <cstdlib>
 
 namespace vistrel::platform {
 
-void prepareProcess()
+namespace {
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+} // namespace
+
+DisplayCheck prepareProcess()
 {
     prepareJoystickProcess();
     // The Indicators window repaints small parts of itself once a frame. Through shared
@@ -12,6 +24,26 @@ void prepareProcess()
     // trip every frame; parts of a few kilobytes travel as cheaply in the request itself.
     // A user's own choice in the environment stands.
     setenv("QT_XCB_NO_MITSHM", "1", 0);
+
+    // Qt would take its Wayland platform by itself where it finds a Wayland display.
+    if (isSet("QT_QPA_PLATFORM")) {
+        return DisplayCheck::Run;
+    }
+    if (x11::displayAnswers()) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return DisplayCheck::Run;
+    }
+    if (isSet("WAYLAND_DISPLAY")) {
+        // Without Qt's Wayland plugin the message goes to stderr only.
+        setenv("QT_QPA_PLATFORM", "wayland;offscreen", 1);
+        return DisplayCheck::NoX11;
+    }
+    return DisplayCheck::NoDisplay;
+}
+
+bool runsOnX11()
+{
+    return x11::connection() != nullptr;
 }
 
 Services createServices()
