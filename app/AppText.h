@@ -34,6 +34,21 @@ inline QString zControlNeedsX11Text(const QString& platform)
         .arg(platform);
 }
 
+// The second copy's words when the desktop has no system tray.
+inline QString alreadyRunningWithoutTrayText()
+{
+    return QStringLiteral("Vistrel already works! There is no system tray: its Indicators "
+                          "window, on the screen or in the taskbar, opens the menu on a right "
+                          "click");
+}
+
+// Said once when the desktop has no system tray for the icon.
+inline QString noTrayText()
+{
+    return QStringLiteral("No system tray was found, so the Indicators window stands in for the "
+                          "tray icon: right-click it for the menu. Its close box minimizes it.");
+}
+
 // The program's title: the caption of its own message boxes.
 inline QString programTitle()
 {

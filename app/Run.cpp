@@ -26,7 +26,7 @@ int run(platform::Services services)
 {
     // The program lives in the tray: only Exit ends it, never closing a window.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!claimOnlyInstance(*services.instance, *services.dialogs)) {
+    if (!claimOnlyInstance(*services.instance, *services.dialogs, *services.tray)) {
         return 0;
     }
     if (!platform::runsOnX11()) {

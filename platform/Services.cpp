@@ -56,6 +56,7 @@ Services createServices()
     s.instance = createInstanceGuard();
     s.dialogs = createDialogs();
     s.links = createLinks();
+    s.tray = createSystemTray();
     return s;
 }
 

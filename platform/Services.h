@@ -7,6 +7,7 @@
 #include "platform/Joystick.h"
 #include "platform/KeyInjector.h"
 #include "platform/Links.h"
+#include "platform/SystemTray.h"
 
 #include <memory>
 
@@ -22,6 +23,7 @@ struct Services
     std::unique_ptr<InstanceGuard> instance;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<Links> links;
+    std::unique_ptr<SystemTray> tray;
 };
 
 // What prepareProcess() found to run on.
