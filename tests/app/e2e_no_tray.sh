@@ -109,7 +109,7 @@ kill -TERM "$tray_pid"
 x_wait_exit "$tray_pid"
 x_wait_window "$E2E_MAIN"
 x_screenshot no-tray-tray-gone >/dev/null
-[ -z "$(xdotool search --onlyvisible --name "^$NOTICE\$" 2>/dev/null)" ] || x_fail "the missing tray was told twice"
+! e2e_visible_windows | grep -q -x -F "$NOTICE" || x_fail "the missing tray was told twice"
 
 # --- Exit from the window's menu.
 window_menu Exit

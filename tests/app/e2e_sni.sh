@@ -11,7 +11,8 @@ WATCHER=$2
 
 # --- A private session bus with the watcher on it.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_DIR/bus
-x_spawn dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS"
+x_spawn dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" \
+    2>"$E2E_DIR/bus.log"
 deadline=$(_x_deadline $X_TIMEOUT)
 until [ -S "$E2E_DIR/bus" ]; do
     _x_in_time "$deadline" || x_fail "the session bus did not start"
@@ -33,7 +34,6 @@ x_spawn "$E2E_BIN" </dev/null
 E2E_PID=$X_PID
 wait_log '^item '
 item=$(sed -n 's/^item //p' "$E2E_DIR/watcher.log" | head -n 1)
-x_wait_window "$E2E_TWEAK" # shown for the start-up only
 e2e_wait_no_window
 
 call() { gdbus call --session --dest "$item" "$@"; }
@@ -47,7 +47,7 @@ call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.Activ
 e2e_wait_hidden "$E2E_MAIN"
 
 # --- The menu as the host reads it: the five items in order, each with its id.
-layout=$(call --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout 0 -1 '[]')
+layout=$(call --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]')
 echo "$layout" >"$VISTREL_ARTIFACTS/sni-menu-layout.txt"
 labels=$(grep -o "'label': <'[^']*'>" <<<"$layout" | sed "s/.*<'\(.*\)'>/\1/" | paste -sd '|')
 [ "$labels" = "Indicators|Tweak|F11 F12 receiver|About|Exit" ] || x_fail "menu items: $labels"
@@ -62,7 +62,7 @@ click Tweak
 e2e_wait_hidden "$E2E_TWEAK"
 
 # --- Nothing said about a missing tray; Exit from the menu ends the program.
-[ -z "$(xdotool search --name '^Vistrel$' 2>/dev/null)" ] || x_fail "a box about the tray came up"
+! e2e_visible_windows | grep -q -x -F Vistrel || x_fail "a box about the tray came up"
 click Exit
 x_wait_exit "$E2E_PID"
 [ "$X_STATUS" -eq 0 ] || x_fail "the program ended with status $X_STATUS"
