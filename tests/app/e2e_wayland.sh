@@ -20,8 +20,12 @@ until grep -q 'xserver listening on display' "$weston_log" 2>/dev/null; do
     sleep 0.05
 done
 XW=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$weston_log" | head -n 1)
-x_wait_window "Weston Compositor - screen0"
-weston_win=$X_WIN
+# Its window has a class but no old-style name.
+until weston_win=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n 1) &&
+    [ -n "$weston_win" ]; do
+    _x_in_time "$deadline" || x_fail "no weston window"
+    sleep 0.05
+done
 xdotool windowactivate "$weston_win" 2>/dev/null || true
 x_wait_active "$weston_win"
 
@@ -39,8 +43,9 @@ wait_on_xw() {
     done
 }
 
-# --- The program on XWayland. Mode "3" and a Zmax that a full lean passes: six F11.
-printf '[TfmTurning]\nsbZmax_Value=50000\nrgZtype_ItemIndex=0\n' >"$E2E_INI"
+# --- The program on XWayland. Mode "3" and a Zmax that a full lean passes: six F11. No Z
+# sign: weston's window manager gives the focus to any window it maps, the sign's included.
+printf '[TfmTurning]\nsbZmax_Value=50000\nrgZtype_ItemIndex=0\ncbShow_Checked=False\n' >"$E2E_INI"
 mkfifo "$E2E_DIR/device"
 exec 7<>"$E2E_DIR/device"
 x_spawn "${session[@]}" DISPLAY="$XW" sh -c 'exec "$0" <"$1" 2>"$2"' "$E2E_BIN" \
@@ -74,16 +79,22 @@ until [ "$(x_key_count F1)" -gt 0 ]; do # xev has the focus once it sees a key
     sleep 0.2
 done
 
-# F7 is ours, not the game's; leaning in sends six F11 to the game.
+# F7 is ours, not the game's; leaning in walks the game's view six steps in (the walk may
+# start from below the range: net six F11).
 xdotool key F7
 e2e_device axes 32767 32767 0
-x_wait_key_count F11 6
+deadline=$(_x_deadline $X_TIMEOUT)
+until [ $(($(x_key_count F11) - $(x_key_count F12))) -eq 6 ]; do
+    _x_in_time "$deadline" || x_fail "xev saw $(x_key_count F11) F11 and $(x_key_count F12) F12"
+    sleep 0.02
+done
 x_screenshot wayland-z-on >/dev/null
 [ "$(x_key_count F7)" -eq 0 ] || x_fail "F7 reached the game"
 xdotool key F7
+f12=$(x_key_count F12)
 e2e_device axes 32767 32767 45535
 sleep 0.3
-[ "$(x_key_count F12)" -eq 0 ] || x_fail "F12 arrived while Z control was off"
+[ "$(x_key_count F12)" -eq "$f12" ] || x_fail "F12 arrived while Z control was off"
 kill -TERM "$E2E_PID"
 x_wait_exit "$E2E_PID"
 [ "$X_STATUS" -eq 0 ] || x_fail "the program ended with status $X_STATUS"
