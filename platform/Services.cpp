@@ -3,6 +3,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace vistrel::platform {
 
@@ -25,8 +26,9 @@ DisplayCheck prepareProcess()
     // A user's own choice in the environment stands.
     setenv("QT_XCB_NO_MITSHM", "1", 0);
 
-    // Qt would take its Wayland platform by itself where it finds a Wayland display.
-    if (isSet("QT_QPA_PLATFORM")) {
+    // Qt would take its Wayland platform by itself where it finds a Wayland display. A choice
+    // of xcb without an X display is told like no choice at all, not by Qt's abort.
+    if (isSet("QT_QPA_PLATFORM") && std::strcmp(std::getenv("QT_QPA_PLATFORM"), "xcb") != 0) {
         return DisplayCheck::Run;
     }
     if (x11::displayAnswers()) {

@@ -14,6 +14,11 @@ readonly SOCKET=vistrel-wayland
 weston_log=$E2E_DIR/weston.log
 x_spawn weston --backend=x11-backend.so --xwayland --socket="$SOCKET" --width=800 --height=600 \
     --idle-time=0 --log="$weston_log"
+weston_pid=$X_PID
+# weston ends its own clients (XWayland, its shell) when it is asked to end; should it be
+# killed instead, they are ended here by PID.
+trap 'children=$(ps -o pid= --ppid "$weston_pid" 2>/dev/null || true); x_cleanup
+    [ -z "$children" ] || kill -KILL $children 2>/dev/null; exec 7>&- 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
 deadline=$(_x_deadline $X_TIMEOUT)
 until grep -q 'xserver listening on display' "$weston_log" 2>/dev/null; do
     _x_in_time "$deadline" || x_fail "weston did not start XWayland: $(tail -n 5 "$weston_log")"
@@ -58,11 +63,12 @@ e2e_device axes 32767 32767 45535
 wait_on_xw "$E2E_MAIN"
 wait_on_xw Vistrel
 x_screenshot wayland-program-on-xwayland >/dev/null
-xdotool key Return # the box has the focus
+# weston gives the box the focus once it has mapped it.
 deadline=$(_x_deadline $X_TIMEOUT)
 while [ -n "$(visible_on_xw Vistrel)" ]; do
     _x_in_time "$deadline" || x_fail "the box about the tray did not close"
-    sleep 0.05
+    xdotool key Return
+    sleep 0.3
 done
 ! grep -q "Z control needs X11" "$E2E_DIR/xcb.err" || x_fail "the program is not on xcb: $(cat "$E2E_DIR/xcb.err")"
 
@@ -126,17 +132,29 @@ until [ -s "$E2E_DIR/nox.err" ]; do
     _x_in_time "$deadline" || x_fail "nothing said without an X display"
     sleep 0.05
 done
-sleep 1 # the box is painted by weston, out of reach of xdotool
+# The box is a Wayland window, out of reach of xdotool: the screen shows it, and Return goes
+# to it once weston has given it the focus.
+sleep 1
 x_screenshot wayland-no-x-display >/dev/null
-xdotool key Return
+deadline=$(_x_deadline $X_TIMEOUT)
+while kill -0 "$nox" 2>/dev/null; do
+    _x_in_time "$deadline" || x_fail "the box without an X display did not close"
+    xdotool key Return
+    sleep 0.3
+done
 x_wait_exit "$nox"
 [ "$X_STATUS" -eq 1 ] || x_fail "without an X display the program ended with status $X_STATUS"
 grep -q '^Vistrel cannot run: no X display answers' "$E2E_DIR/nox.err" ||
     x_fail "said without an X display: $(cat "$E2E_DIR/nox.err")"
 
-# --- No display at all: the same line on stderr, nothing else, and the end at once.
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$E2E_BIN" </dev/null 2>"$E2E_DIR/none.err" &&
-    x_fail "the program ran without any display" || status=$?
-[ "$status" -eq 1 ] || x_fail "without any display the program ended with status $status"
-[ "$(wc -l <"$E2E_DIR/none.err")" -eq 1 ] && grep -q '^Vistrel cannot run: no X display answers' "$E2E_DIR/none.err" ||
-    x_fail "said without any display: $(cat "$E2E_DIR/none.err")"
+# --- No display at all, whether xcb was chosen or not: the same line on stderr, nothing
+# else, and the end at once.
+for platform in "" xcb; do
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=$platform "$E2E_BIN" </dev/null \
+        2>"$E2E_DIR/none.err" || status=$?
+    [ "$status" -eq 1 ] || x_fail "without any display (platform \"$platform\") the status was $status"
+    [ "$(wc -l <"$E2E_DIR/none.err")" -eq 1 ] &&
+        grep -q '^Vistrel cannot run: no X display answers' "$E2E_DIR/none.err" ||
+        x_fail "said without any display (platform \"$platform\"): $(cat "$E2E_DIR/none.err")"
+done
