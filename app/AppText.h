@@ -17,6 +17,38 @@ inline QString alreadyRunningText()
     return QStringLiteral("Vistrel already works! Click tray icon to open");
 }
 
+// Said on stderr and in a box when no X display answers; the program then ends.
+inline QString noXDisplayText()
+{
+    return QStringLiteral("Vistrel cannot run: no X display answers. Its hotkey and the F11/F12 "
+                          "keys need X11, or XWayland on a Wayland desktop.");
+}
+
+// Said on stderr and in a box when Qt runs on another platform than X, as QT_QPA_PLATFORM
+// asked: the program runs on without Z control.
+inline QString zControlNeedsX11Text(const QString& platform)
+{
+    return QStringLiteral("Z control needs X11: Vistrel runs on Qt's \"%1\" platform, as "
+                          "QT_QPA_PLATFORM asks, where the hotkey and the F11/F12 keys do "
+                          "nothing. Unset QT_QPA_PLATFORM to run on X11 or XWayland.")
+        .arg(platform);
+}
+
+// The second copy's words when the desktop has no system tray.
+inline QString alreadyRunningWithoutTrayText()
+{
+    return QStringLiteral("Vistrel already works! There is no system tray: its Indicators "
+                          "window, on the screen or in the taskbar, opens the menu on a right "
+                          "click");
+}
+
+// Said once when the desktop has no system tray for the icon.
+inline QString noTrayText()
+{
+    return QStringLiteral("No system tray was found, so the Indicators window stands in for the "
+                          "tray icon: right-click it for the menu. Its close box minimizes it.");
+}
+
 // The program's title: the caption of its own message boxes.
 inline QString programTitle()
 {

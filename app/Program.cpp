@@ -38,6 +38,13 @@ Program::Program(platform::Services& services, const QString& iniFileName) : ser
     createAbout();
     createSignZ(iniFileName);
     fmMain_->setAuxWindows(fmRX_F11F12_.get(), fmAbout_.get(), fmSignZ_.get());
+    // After the start-up timer's own handler, which hides the windows.
+    QObject::connect(fmTurning_->tm1st(), &QTimer::timeout, [this] {
+        startedUp_ = true;
+        followTray();
+    });
+    QObject::connect(services_.tray.get(), &platform::SystemTray::availabilityChanged,
+                     [this] { followTray(); });
 }
 
 Program::~Program()
@@ -110,6 +117,19 @@ void Program::createSignZ(const QString& iniFileName)
     reportWriteFailures(fmSignZ_->FormStorage1, *services_.dialogs);
 }
 
+void Program::followTray()
+{
+    if (!startedUp_) {
+        return;
+    }
+    const bool missing = !services_.tray->available();
+    fmMain_->setTrayMissing(missing);
+    if (missing && !toldNoTray_) {
+        toldNoTray_ = true;
+        services_.dialogs->information(programTitle(), noTrayText());
+    }
+}
+
 void Program::exit()
 {
     fmMain_->Exit1Click();
@@ -123,6 +143,7 @@ void Program::quiesce()
     fmMain_->tmZ()->stop();
     fmTurning_->tm1st()->stop();
     services_.hotkey->blockSignals(true);
+    services_.tray->blockSignals(true);
     fmMain_->RxTrayIcon()->blockSignals(true);
     for (QAction* item : fmMain_->pmTray()->actions()) {
         item->blockSignals(true);

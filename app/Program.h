@@ -38,6 +38,10 @@ public:
 
     // Exit from the tray menu: the Indicators window is shown and closed (its section
     // written), then the message loop ends.
+    //
+    // Where the desktop has no system tray, after the start-up or when the tray goes away,
+    // the Indicators window stands in for the icon, and an information box says why, once
+    // in a run; a tray that appears takes over again.
     void exit();
 
     ui::TfmMain& fmMain() { return *fmMain_; }
@@ -53,10 +57,14 @@ private:
     void createReceiver(const QString& iniFileName);
     void createAbout();
     void createSignZ(const QString& iniFileName);
+    void followTray();
     void quiesce();
 
     platform::Services& services_;
     ui::ZChainState state_;
+    // The start-up has hidden the windows: from then on the tray's absence shows one.
+    bool startedUp_ = false;
+    bool toldNoTray_ = false;
 
     std::unique_ptr<ui::TfmMain> fmMain_;
     std::unique_ptr<ui::TfmTurning> fmTurning_;

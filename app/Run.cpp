@@ -1,5 +1,6 @@
 #include "app/Run.h"
 
+#include "app/AppText.h"
 #include "app/Program.h"
 #include "app/SettingsPath.h"
 #include "app/ShutdownSignals.h"
@@ -7,15 +8,32 @@
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <cstdio>
 
 namespace vistrel::app {
+
+namespace {
+
+void sayOnStderr(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+} // namespace
 
 int run(platform::Services services)
 {
     // The program lives in the tray: only Exit ends it, never closing a window.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!claimOnlyInstance(*services.instance, *services.dialogs)) {
+    if (!claimOnlyInstance(*services.instance, *services.dialogs, *services.tray)) {
         return 0;
+    }
+    if (!platform::runsOnX11()) {
+        // The user's choice of platform stands; the windows still check the device.
+        const QString text = zControlNeedsX11Text(QGuiApplication::platformName());
+        sayOnStderr(text);
+        services.dialogs->information(programTitle(), text);
     }
     ShutdownSignals shutdownSignals;
     const SettingsLocation settings = settingsLocation();
@@ -30,6 +48,21 @@ int run(platform::Services services)
         shutdownSignals.setIgnoring(true);
     }
     return 0;
+}
+
+int reportNoX11(char* argv0, bool showBox)
+{
+    sayOnStderr(noXDisplayText());
+    if (showBox) {
+        int qtArgc = argv0 != nullptr ? 1 : 0;
+        char* qtArgv[] = {argv0, nullptr};
+        QApplication application(qtArgc, qtArgv);
+        // Qt's fallback platform would show the box to no one and wait for ever.
+        if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+            platform::createDialogs()->information(programTitle(), noXDisplayText());
+        }
+    }
+    return 1;
 }
 
 } // namespace vistrel::app

@@ -8,7 +8,13 @@ namespace vistrel::app {
 
 // The program's whole life, on the QApplication that exists already: the single-instance
 // check, the windows, the message loop until Exit (from the tray menu, or SIGTERM, SIGINT or
-// SIGHUP), the shutdown. Returns the process's exit status, which is 0.
+// SIGHUP), the shutdown. When Qt runs on another platform than X, it first says that Z
+// control cannot work there. Returns the process's exit status, which is 0.
 int run(platform::Services services);
+
+// In place of run() when prepareProcess() found no X display: says so on stderr and, when a
+// Wayland display can show it, in a message box. Makes its own QApplication; argv[0] only
+// is handed on. Returns the process's exit status, 1.
+int reportNoX11(char* argv0, bool showBox);
 
 } // namespace vistrel::app

@@ -10,7 +10,11 @@ int main(int argc, char* argv[])
         return *status;
     }
     // Qt's own options are not taken either: only argv[0] is handed on.
-    vistrel::platform::prepareProcess();
+    const vistrel::platform::DisplayCheck display = vistrel::platform::prepareProcess();
+    if (display != vistrel::platform::DisplayCheck::Run) {
+        return vistrel::app::reportNoX11(argv[0],
+                                         display == vistrel::platform::DisplayCheck::NoX11);
+    }
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     return vistrel::app::run(vistrel::platform::createServices());

@@ -7,6 +7,7 @@
 #include "platform/Joystick.h"
 #include "platform/KeyInjector.h"
 #include "platform/Links.h"
+#include "platform/SystemTray.h"
 
 #include <memory>
 
@@ -22,11 +23,28 @@ struct Services
     std::unique_ptr<InstanceGuard> instance;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<Links> links;
+    std::unique_ptr<SystemTray> tray;
+};
+
+// What prepareProcess() found to run on.
+enum class DisplayCheck
+{
+    // Qt is set to run: on the X display, or on the platform QT_QPA_PLATFORM chose.
+    Run,
+    // No X display answers; Qt is set to the Wayland display, where a message box can say so.
+    NoX11,
+    // No display at all.
+    NoDisplay,
 };
 
 // Settings of the process the backends and Qt need before any thread starts: call first in
-// main, before the QApplication.
-void prepareProcess();
+// main, before the QApplication. The hotkey, the key injection and the foreground work only
+// through X; on a Wayland desktop the game is an X client of XWayland. So Qt is sent to the
+// X display (xcb) whenever one answers, unless QT_QPA_PLATFORM names a platform.
+DisplayCheck prepareProcess();
+
+// After the QApplication: whether Qt runs on X, which the X services need.
+bool runsOnX11();
 
 // The backends chosen at build time. Call after the QApplication exists: the X services
 // take Qt's connection when they are made.

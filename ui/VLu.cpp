@@ -381,6 +381,9 @@ void TfmMain::createTray()
     m_tray->setAnimated(true);
     connect(m_tray, &TrayIcon::clicked, this, &TfmMain::RxTrayIconClick);
     m_tray->show();
+    // Only while there is no tray: see setTrayMissing().
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_pmTray->popup(mapToGlobal(at)); });
 }
 
 void TfmMain::declareStoredValues()
@@ -439,6 +442,12 @@ void TfmMain::FormActivate()
 
 void TfmMain::FormCloseQuery(bool& canClose)
 {
+    // A hidden window could not be brought back without the tray.
+    if (m_trayMissing && !m_state.MainHidden) {
+        canClose = false;
+        showMinimized();
+        return;
+    }
     closeOrHide(*this, m_state.MainHidden, canClose);
 }
 
@@ -774,6 +783,32 @@ void TfmMain::Exit1Click()
     }
     m_state.MainHidden = true;
     close();
+}
+
+void TfmMain::setTrayMissing(bool missing)
+{
+    if (missing == m_trayMissing) {
+        return;
+    }
+    m_trayMissing = missing;
+    setContextMenuPolicy(missing ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    // Window managers minimize only a window that offers it. A change of the flags hides the
+    // window, so it is made while the window is hidden.
+    if (missing) {
+        const bool shown = isVisible();
+        setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+        setVisible(shown);
+        if (m_state.MainHidden) {
+            IndicatorsClick();
+        }
+    } else {
+        if (!m_state.MainHidden) {
+            IndicatorsClick();
+        }
+        setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+        // Minimized in the meantime, it would come back minimized from the tray.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
 }
 
 } // namespace vistrel::ui

@@ -116,6 +116,11 @@ public:
     void About1Click();
     void Exit1Click();
 
+    // Without a system tray this window stands in for the icon: it is shown, its right click
+    // opens the tray menu and its close box minimizes it. When a tray is back, it is hidden.
+    void setTrayMissing(bool missing);
+    bool trayMissing() const { return m_trayMissing; }
+
     // Controls other windows and the tests reach.
     Gauge* gZ() const { return m_gZ; }
     Gauge* gZin() const { return m_gZin; }
@@ -199,6 +204,7 @@ private:
     QMenu* m_pmTray = nullptr;
     FrameGate* m_indicatorsGate = nullptr;
 
+    bool m_trayMissing = false;
     int32_t m_inputZ = 0;
     // What lbZ is to show after this poll: the input Z, or ZOut inside the circle.
     int32_t m_zReadout = 0;

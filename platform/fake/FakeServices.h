@@ -8,6 +8,7 @@
 #include "platform/fake/FakeJoystick.h"
 #include "platform/fake/FakeKeyInjector.h"
 #include "platform/fake/FakeLinks.h"
+#include "platform/fake/FakeSystemTray.h"
 
 namespace vistrel::platform::fake {
 
@@ -23,6 +24,7 @@ struct FakeServices
     FakeInstanceGuard* instance = nullptr;
     FakeDialogs* dialogs = nullptr;
     FakeLinks* links = nullptr;
+    FakeSystemTray* tray = nullptr;
 };
 
 FakeServices createFakeServices();

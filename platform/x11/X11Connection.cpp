@@ -1,6 +1,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QGuiApplication>
+#include <cstdlib>
 
 namespace vistrel::platform::x11 {
 
@@ -12,6 +13,18 @@ xcb_connection_t* connection()
     }
     auto* native = app->nativeInterface<QNativeInterface::QX11Application>();
     return native ? native->connection() : nullptr;
+}
+
+bool displayAnswers()
+{
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0') {
+        return false;
+    }
+    xcb_connection_t* c = xcb_connect(name, nullptr);
+    const bool answers = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return answers;
 }
 
 xcb_window_t rootWindow()

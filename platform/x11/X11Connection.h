@@ -8,6 +8,9 @@ namespace vistrel::platform::x11 {
 // (offscreen tests, Wayland without XWayland).
 xcb_connection_t* connection();
 
+// Whether the display named by DISPLAY accepts a connection; without a QApplication.
+bool displayAnswers();
+
 // Root window of the default screen, or XCB_NONE without a connection.
 xcb_window_t rootWindow();
 

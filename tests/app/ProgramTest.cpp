@@ -130,6 +130,7 @@ private slots:
     void exitReadsTheIndicatorsBackWhenHidden_data();
     void exitReadsTheIndicatorsBackWhenHidden();
     void readOnlyFileReportsEveryWindowAndStillEnds();
+    void withoutTrayTheIndicatorsWindowStandsIn();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -363,6 +364,41 @@ void ProgramTest::readOnlyFileReportsEveryWindowAndStillEnds()
     QFile f(file_);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), original);
+}
+
+// Without a tray after the start-up the Indicators window is shown with a box, once in a run;
+// its close box keeps it; a tray that comes hides it and gives the close box back its hiding.
+void ProgramTest::withoutTrayTheIndicatorsWindowStandsIn()
+{
+    fakes_.tray->setAvailable(false);
+    app::Program program(fakes_.services, file_);
+    ui::TfmMain& main = program.fmMain();
+    QVERIFY(!main.isVisible());
+    QTRY_VERIFY(program.fmTurning().isHidden());
+    QVERIFY(main.isVisible());
+    QVERIFY(main.trayMissing());
+    QCOMPARE(main.contextMenuPolicy(), Qt::CustomContextMenu);
+    const QString box = "info|Vistrel|No system tray was found, so the Indicators window stands "
+                        "in for the tray icon: right-click it for the menu. Its close box "
+                        "minimizes it.;";
+    QCOMPARE(fakes_.dialogs->log(), box);
+
+    QVERIFY(!main.close());
+    QVERIFY(main.isVisible());
+    QVERIFY(main.windowState() & Qt::WindowMinimized);
+
+    fakes_.tray->setAvailable(true);
+    QVERIFY(main.isHidden());
+    QVERIFY(!(main.windowState() & Qt::WindowMinimized));
+    QCOMPARE(main.contextMenuPolicy(), Qt::DefaultContextMenu);
+    main.IndicatorsClick();
+    QVERIFY(main.isVisible());
+    QVERIFY(!main.close());
+    QVERIFY(main.isHidden());
+
+    fakes_.tray->setAvailable(false);
+    QVERIFY(main.isVisible());
+    QCOMPARE(fakes_.dialogs->log(), box);
 }
 
 QTEST_MAIN(ProgramTest)

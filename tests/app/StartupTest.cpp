@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeInstanceGuard.h"
+#include "platform/fake/FakeSystemTray.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,24 +36,36 @@ private slots:
 void StartupTest::secondInstance_data()
 {
     QTest::addColumn<platform::InstanceLock>("lock");
+    QTest::addColumn<bool>("tray");
     QTest::addColumn<bool>("starts");
     QTest::addColumn<QString>("boxes");
-    QTest::newRow("only copy") << platform::InstanceLock::Acquired << true << QString();
-    QTest::newRow("lock impossible") << platform::InstanceLock::Unavailable << true << QString();
+    QTest::newRow("only copy") << platform::InstanceLock::Acquired << true << true << QString();
+    QTest::newRow("only copy, no tray")
+        << platform::InstanceLock::Acquired << false << true << QString();
+    QTest::newRow("lock impossible")
+        << platform::InstanceLock::Unavailable << true << true << QString();
     QTest::newRow("another copy runs")
-        << platform::InstanceLock::AlreadyRunning << false
+        << platform::InstanceLock::AlreadyRunning << true << false
         << QStringLiteral(
                "info|Vistrel information|Vistrel already works! Click tray icon to open;");
+    QTest::newRow("another copy runs, no tray")
+        << platform::InstanceLock::AlreadyRunning << false << false
+        << QStringLiteral("info|Vistrel information|Vistrel already works! There is no system "
+                          "tray: its Indicators window, on the screen or in the taskbar, opens "
+                          "the menu on a right click;");
 }
 
 void StartupTest::secondInstance()
 {
     QFETCH(platform::InstanceLock, lock);
+    QFETCH(bool, tray);
     QFETCH(bool, starts);
     QFETCH(QString, boxes);
     platform::fake::FakeInstanceGuard guard(lock);
     platform::fake::FakeDialogs dialogs;
-    QCOMPARE(app::claimOnlyInstance(guard, dialogs), starts);
+    platform::fake::FakeSystemTray systemTray;
+    systemTray.setAvailable(tray);
+    QCOMPARE(app::claimOnlyInstance(guard, dialogs, systemTray), starts);
     QCOMPARE(guard.log(), QStringLiteral("acquire VistrelMutex;"));
     QCOMPARE(dialogs.log(), boxes);
 }

@@ -10,7 +10,11 @@
 
 int main(int argc, char* argv[])
 {
-    vistrel::platform::prepareProcess();
+    const vistrel::platform::DisplayCheck display = vistrel::platform::prepareProcess();
+    if (display != vistrel::platform::DisplayCheck::Run) {
+        return vistrel::app::reportNoX11(argv[0],
+                                         display == vistrel::platform::DisplayCheck::NoX11);
+    }
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     vistrel::platform::Services services = vistrel::platform::createServices();

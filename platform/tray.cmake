@@ -1,0 +1,9 @@
+# System tray presence: Qt's own test, followed through the X tray selection (XFixes) and
+# the StatusNotifierItem watcher on the session bus.
+find_package(Qt6 REQUIRED COMPONENTS DBus)
+pkg_check_modules(XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)
+target_sources(vistrel_platform PRIVATE
+  SystemTray.h
+  x11/X11SystemTray.h x11/X11SystemTray.cpp
+  fake/FakeSystemTray.h)
+target_link_libraries(vistrel_platform PRIVATE Qt6::Widgets Qt6::DBus PkgConfig::XCB_XFIXES)

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# A Wayland session: weston nested in the test display (its X11 backend takes the test
+# display's keyboard and mouse), with XWayland. The program, started as a Wayland desktop
+# starts it, runs on XWayland (xcb): F7 switches Z control while an X client (xev, standing in
+# for the game) has the focus, and the keys reach it. QT_QPA_PLATFORM=wayland is the user's
+# choice: said in one line, and the program runs on. With no X display it says so in one
+# line, in a box on Wayland, and ends; with no display at all, on stderr only.
+# Usage (under scripts/xrun): e2e_wayland.sh PATH-TO-vistrel-e2e
+set -euo pipefail
+E2E_PROGRAM=$1
+. "$(dirname "$0")/e2e_lib.sh"
+
+readonly SOCKET=vistrel-wayland
+weston_log=$E2E_DIR/weston.log
+x_spawn weston --backend=x11-backend.so --xwayland --socket="$SOCKET" --width=800 --height=600 \
+    --idle-time=0 --log="$weston_log"
+weston_pid=$X_PID
+# weston ends its own clients (XWayland, its shell) when it is asked to end; should it be
+# killed instead, they are ended here by PID.
+trap 'children=$(ps -o pid= --ppid "$weston_pid" 2>/dev/null || true); x_cleanup
+    [ -z "$children" ] || kill -KILL $children 2>/dev/null; exec 7>&- 2>/dev/null; rm -rf "$E2E_DIR"' EXIT
+deadline=$(_x_deadline $X_TIMEOUT)
+until grep -q 'xserver listening on display' "$weston_log" 2>/dev/null; do
+    _x_in_time "$deadline" || x_fail "weston did not start XWayland: $(tail -n 5 "$weston_log")"
+    sleep 0.05
+done
+XW=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$weston_log" | head -n 1)
+# Its window has a class but no old-style name.
+until weston_win=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n 1) &&
+    [ -n "$weston_win" ]; do
+    _x_in_time "$deadline" || x_fail "no weston window"
+    sleep 0.05
+done
+xdotool windowactivate "$weston_win" 2>/dev/null || true
+x_wait_active "$weston_win"
+
+# on_xw COMMAND...: runs it as a client of XWayland.
+on_xw() { DISPLAY=$XW "$@"; }
+# A Wayland session's environment, Qt left to choose.
+session=(env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=$SOCKET XDG_SESSION_TYPE=wayland)
+# visible_on_xw TITLE: the id of a visible XWayland window of that title, if any.
+visible_on_xw() { on_xw xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+wait_on_xw() {
+    local deadline=$(_x_deadline $X_TIMEOUT)
+    until [ -n "$(visible_on_xw "$1")" ]; do
+        _x_in_time "$deadline" || x_fail "no window \"$1\" on XWayland"
+        sleep 0.05
+    done
+}
+
+# --- The program on XWayland. Mode "3" and a Zmax that a full lean passes: six F11. No Z
+# sign: weston's window manager gives the focus to any window it maps, the sign's included.
+printf '[TfmTurning]\nsbZmax_Value=50000\nrgZtype_ItemIndex=0\ncbShow_Checked=False\n' >"$E2E_INI"
+mkfifo "$E2E_DIR/device"
+exec 7<>"$E2E_DIR/device"
+x_spawn "${session[@]}" DISPLAY="$XW" sh -c 'exec "$0" <"$1" 2>"$2"' "$E2E_BIN" \
+    "$E2E_DIR/device" "$E2E_DIR/xcb.err" 7>&-
+E2E_PID=$X_PID
+e2e_device plug
+e2e_device axes 32767 32767 45535
+# XWayland has no tray: the Indicators window stands in, with its box. Qt runs on xcb, or
+# neither would be an X window.
+wait_on_xw "$E2E_MAIN"
+wait_on_xw Vistrel
+x_screenshot wayland-program-on-xwayland >/dev/null
+# weston gives the box the focus once it has mapped it.
+deadline=$(_x_deadline $X_TIMEOUT)
+while [ -n "$(visible_on_xw Vistrel)" ]; do
+    _x_in_time "$deadline" || x_fail "the box about the tray did not close"
+    xdotool key Return
+    sleep 0.3
+done
+! grep -q "Z control needs X11" "$E2E_DIR/xcb.err" || x_fail "the program is not on xcb: $(cat "$E2E_DIR/xcb.err")"
+
+# --- The game: xev on XWayland, focused by weston as it maps.
+xev_log=$VISTREL_ARTIFACTS/wayland-xev.log
+x_spawn env DISPLAY="$XW" stdbuf -oL xev -name vistrel-xev -geometry 300x200+400+300 \
+    -event keyboard >"$xev_log" 2>&1
+wait_on_xw vistrel-xev
+X_XEV_LOG=$xev_log
+deadline=$(_x_deadline $X_TIMEOUT)
+until [ "$(x_key_count F1)" -gt 0 ]; do # xev has the focus once it sees a key
+    _x_in_time "$deadline" || x_fail "xev on XWayland never got the focus"
+    xdotool key F1
+    sleep 0.2
+done
+
+# F7 is ours, not the game's; leaning in walks the game's view six steps in (the walk may
+# start from below the range: net six F11).
+xdotool key F7
+e2e_device axes 32767 32767 0
+deadline=$(_x_deadline $X_TIMEOUT)
+until [ $(($(x_key_count F11) - $(x_key_count F12))) -eq 6 ]; do
+    _x_in_time "$deadline" || x_fail "xev saw $(x_key_count F11) F11 and $(x_key_count F12) F12"
+    sleep 0.02
+done
+x_screenshot wayland-z-on >/dev/null
+[ "$(x_key_count F7)" -eq 0 ] || x_fail "F7 reached the game"
+xdotool key F7
+f12=$(x_key_count F12)
+e2e_device axes 32767 32767 45535
+sleep 0.3
+[ "$(x_key_count F12)" -eq "$f12" ] || x_fail "F12 arrived while Z control was off"
+kill -TERM "$E2E_PID"
+x_wait_exit "$E2E_PID"
+[ "$X_STATUS" -eq 0 ] || x_fail "the program ended with status $X_STATUS"
+exec 7>&-
+
+# --- The user chose Qt's Wayland platform: one line, and it runs on.
+x_spawn env WAYLAND_DISPLAY=$SOCKET DISPLAY="$XW" QT_QPA_PLATFORM=wayland \
+    sh -c 'exec "$0" </dev/null 2>"$1"' "$E2E_BIN" "$E2E_DIR/wayland.err"
+chosen=$X_PID
+deadline=$(_x_deadline $X_TIMEOUT)
+until [ -s "$E2E_DIR/wayland.err" ]; do
+    _x_in_time "$deadline" || x_fail "nothing said on Qt's Wayland platform"
+    sleep 0.05
+done
+grep -q '^Z control needs X11: Vistrel runs on Qt.s "wayland" platform' "$E2E_DIR/wayland.err" ||
+    x_fail "said on Wayland: $(cat "$E2E_DIR/wayland.err")"
+sleep 0.5
+x_screenshot wayland-chosen >/dev/null
+kill -0 "$chosen" || x_fail "the program ended on Qt's Wayland platform"
+kill -KILL "$chosen"
+x_wait_exit "$chosen"
+
+# --- No X display, Wayland only: one line, a box on Wayland, then the end.
+x_spawn env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=$SOCKET \
+    sh -c 'exec "$0" </dev/null 2>"$1"' "$E2E_BIN" "$E2E_DIR/nox.err"
+nox=$X_PID
+deadline=$(_x_deadline $X_TIMEOUT)
+until [ -s "$E2E_DIR/nox.err" ]; do
+    _x_in_time "$deadline" || x_fail "nothing said without an X display"
+    sleep 0.05
+done
+# The box is a Wayland window, out of reach of xdotool: the screen shows it, and Return goes
+# to it once weston has given it the focus.
+sleep 1
+x_screenshot wayland-no-x-display >/dev/null
+deadline=$(_x_deadline $X_TIMEOUT)
+while kill -0 "$nox" 2>/dev/null; do
+    _x_in_time "$deadline" || x_fail "the box without an X display did not close"
+    xdotool key Return
+    sleep 0.3
+done
+x_wait_exit "$nox"
+[ "$X_STATUS" -eq 1 ] || x_fail "without an X display the program ended with status $X_STATUS"
+grep -q '^Vistrel cannot run: no X display answers' "$E2E_DIR/nox.err" ||
+    x_fail "said without an X display: $(cat "$E2E_DIR/nox.err")"
+
+# --- No display at all, whether xcb was chosen or not: the same line on stderr, nothing
+# else, and the end at once.
+for platform in "" xcb; do
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=$platform "$E2E_BIN" </dev/null \
+        2>"$E2E_DIR/none.err" || status=$?
+    [ "$status" -eq 1 ] || x_fail "without any display (platform \"$platform\") the status was $status"
+    [ "$(wc -l <"$E2E_DIR/none.err")" -eq 1 ] &&
+        grep -q '^Vistrel cannot run: no X display answers' "$E2E_DIR/none.err" ||
+        x_fail "said without any display (platform \"$platform\"): $(cat "$E2E_DIR/none.err")"
+done
