@@ -24,6 +24,7 @@ Services createServices()
     s.instance = createInstanceGuard();
     s.dialogs = createDialogs();
     s.links = createLinks();
+    s.frames = createFrameExtents();
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Foreground.h"
+#include "platform/FrameExtents.h"
 #include "platform/HotKeys.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Joystick.h"
@@ -22,6 +23,7 @@ struct Services
     std::unique_ptr<InstanceGuard> instance;
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<Links> links;
+    std::unique_ptr<FrameExtents> frames;
 };
 
 // Settings of the process the backends and Qt need before any thread starts: call first in

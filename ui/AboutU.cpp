@@ -114,6 +114,11 @@ void TfmAbout::lbURLClick()
     m_links.open(QString::fromUtf8(about::siteAddress));
 }
 
+void TfmAbout::setFrameExtents(QMargins extents)
+{
+    m_frameExtents = extents;
+}
+
 void TfmAbout::centreOnPrimaryScreen()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -121,7 +126,9 @@ void TfmAbout::centreOnPrimaryScreen()
         return;
     }
     const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
+    // Until the window manager has framed the window, its frame is the one it said it gives.
+    const QSize outer = frameGeometry() != geometry() ? frameGeometry().size()
+                                                      : size().grownBy(m_frameExtents);
     move(area.x() + area.width() / 2 - outer.width() / 2,
          area.y() + area.height() / 2 - outer.height() / 2);
 }

@@ -317,7 +317,7 @@ bool TfmTurning::showZSign() const
 
 void TfmTurning::FormCreate(const QString& iniPath)
 {
-    move(m_fmMain.frameGeometry().width(), 0);
+    move(m_fmMain.FormStorage1.outerFrame().width(), 0);
     FormStorage1.setIniFileName(iniPath);
     WindowHidden = true;
     JoyId = 0;

@@ -23,6 +23,7 @@ FakeServices createFakeServices()
     f.instance = install<FakeInstanceGuard>(f.services.instance);
     f.dialogs = install<FakeDialogs>(f.services.dialogs);
     f.links = install<FakeLinks>(f.services.links);
+    f.frames = install<FakeFrameExtents>(f.services.frames);
     return f;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeForeground.h"
+#include "platform/fake/FakeFrameExtents.h"
 #include "platform/fake/FakeHotKeys.h"
 #include "platform/fake/FakeInstanceGuard.h"
 #include "platform/fake/FakeJoystick.h"
@@ -23,6 +24,7 @@ struct FakeServices
     FakeInstanceGuard* instance = nullptr;
     FakeDialogs* dialogs = nullptr;
     FakeLinks* links = nullptr;
+    FakeFrameExtents* frames = nullptr;
 };
 
 FakeServices createFakeServices();
