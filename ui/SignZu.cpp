@@ -24,6 +24,8 @@ TfmSignZ::TfmSignZ(const QString& iniPath, QWidget* parent)
     setObjectName(QStringLiteral("fmSignZ"));
     setWindowTitle(QStringLiteral("fmSignZ"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Qt shows hints only in the active window, which the sign never is.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     QPalette lime = palette();
