@@ -10,9 +10,13 @@
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
 #include "ui/WindowToggle.h"
+#include "ui/pictures/Pictures.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QMenu>
 #include <QTimer>
 
@@ -32,6 +36,9 @@ void reportWriteFailures(settings::FormStorage& storage, platform::Dialogs& dial
 
 Program::Program(platform::Services& services, const QString& iniFileName) : services_(services)
 {
+    // Every window, message box included, carries the open eye in its title bar and taskbar
+    // button.
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(ui::pictures::menuOpenEye())));
     createMain(iniFileName);
     createTurning(iniFileName);
     createReceiver(iniFileName);
@@ -64,6 +71,7 @@ void Program::createMain(const QString& iniFileName)
     fmMain_ = std::make_unique<ui::TfmMain>(
         state_, ui::TfmMain::Services{*services_.joystick, *services_.keys, *services_.foreground},
         iniFileName);
+    fmMain_->FormStorage1.setFrameExtents(frameExtents(*fmMain_));
     reportWriteFailures(fmMain_->FormStorage1, *services_.dialogs);
     // The window has written its section by now; a message box about a failed write would
     // not even open in a loop that had been told to end.
@@ -77,6 +85,7 @@ void Program::createTurning(const QString& iniFileName)
         ui::TfmTurning::Services{*services_.joystick, *services_.hotkey, *services_.dialogs},
         iniFileName);
     reportWriteFailures(fmTurning_->FormStorage1, *services_.dialogs);
+    fmTurning_->FormStorage1.setFrameExtents(frameExtents(*fmTurning_));
     fmMain_->setTurning(fmTurning_.get());
     // Created visible: showing it reads the tuning values, the mode and the hotkey at once.
     // The window the user is in (a game started first) keeps the keyboard: until the start-up
@@ -100,8 +109,10 @@ void Program::createTurning(const QString& iniFileName)
 
 void Program::createReceiver(const QString& iniFileName)
 {
-    const int left = fmMain_->frameGeometry().width() + fmTurning_->frameGeometry().width();
+    const int left = fmMain_->FormStorage1.outerFrame().width() +
+                     fmTurning_->FormStorage1.outerFrame().width();
     fmRX_F11F12_ = std::make_unique<ui::TfmRX_F11F12>(left, iniFileName);
+    fmRX_F11F12_->FormStorage1.setFrameExtents(frameExtents(*fmRX_F11F12_));
     reportWriteFailures(fmRX_F11F12_->FormStorage1, *services_.dialogs);
     fmTurning_->setReceiver(fmRX_F11F12_.get());
 }
@@ -109,6 +120,7 @@ void Program::createReceiver(const QString& iniFileName)
 void Program::createAbout()
 {
     fmAbout_ = std::make_unique<ui::TfmAbout>(*services_.links);
+    fmAbout_->setFrameExtents(frameExtents(*fmAbout_));
 }
 
 void Program::createSignZ(const QString& iniFileName)
@@ -128,6 +140,14 @@ void Program::followTray()
         toldNoTray_ = true;
         services_.dialogs->information(programTitle(), noTrayText());
     }
+}
+
+// Asked before the window is first shown: the default places of the windows and their stored
+// rectangles are outer frames, which the window manager otherwise makes known only once it
+// has framed a shown window.
+QMargins Program::frameExtents(QWidget& window) const
+{
+    return services_.frames ? services_.frames->of(window.winId()) : QMargins();
 }
 
 void Program::exit()

@@ -2,8 +2,11 @@
 
 #include "ui/ZChainState.h"
 
+#include <QMargins>
 #include <QString>
 #include <memory>
+
+class QWidget;
 
 namespace vistrel::platform {
 struct Services;
@@ -59,6 +62,7 @@ private:
     void createSignZ(const QString& iniFileName);
     void followTray();
     void quiesce();
+    QMargins frameExtents(QWidget& window) const;
 
     platform::Services& services_;
     ui::ZChainState state_;

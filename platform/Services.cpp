@@ -59,6 +59,7 @@ Services createServices()
     s.dialogs = createDialogs();
     s.links = createLinks();
     s.tray = createSystemTray();
+    s.frames = createFrameExtents();
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Foreground.h"
+#include "platform/FrameExtents.h"
 #include "platform/HotKeys.h"
 #include "platform/InstanceGuard.h"
 #include "platform/Joystick.h"
@@ -24,6 +25,7 @@ struct Services
     std::unique_ptr<Dialogs> dialogs;
     std::unique_ptr<Links> links;
     std::unique_ptr<SystemTray> tray;
+    std::unique_ptr<FrameExtents> frames;
 };
 
 // What prepareProcess() found to run on.

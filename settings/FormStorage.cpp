@@ -67,19 +67,6 @@ std::string fourNumbers(int a, int b, int c, int d)
            std::to_string(d);
 }
 
-// The window's outer rectangle when neither minimized nor maximized.
-QRect normalFrame(const QWidget& window)
-{
-    const QRect frame = window.frameGeometry();
-    if (!window.isMaximized() && !window.isFullScreen()) {
-        return frame;
-    }
-    const QRect inner = window.geometry();
-    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
-                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    return window.normalGeometry().marginsAdded(margins);
-}
-
 class Flag
 {
 public:
@@ -155,6 +142,28 @@ void FormStorage::setWriteFailedHandler(std::function<void(const QString&)> hand
 QString FormStorage::writeFailedMessage(const QString& path)
 {
     return QStringLiteral("Unable to write to %1.").arg(path);
+}
+
+void FormStorage::setFrameExtents(QMargins extents)
+{
+    frameExtents_ = extents;
+}
+
+QRect FormStorage::outerFrame() const
+{
+    const QRect inner = window_.geometry();
+    QRect frame = window_.frameGeometry();
+    // Until the window manager has framed the window, its position is where the frame goes
+    // and the frame is the one the window manager said it gives.
+    if (frame == inner) {
+        frame = QRect(inner.topLeft(), inner.size().grownBy(frameExtents_));
+    }
+    if (!window_.isMaximized() && !window_.isFullScreen()) {
+        return frame;
+    }
+    const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                           frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    return window_.normalGeometry().marginsAdded(margins);
 }
 
 void FormStorage::setScreenSource(std::function<Screen()> source)
@@ -344,7 +353,7 @@ bool FormStorage::writePlacement(IniFile& ini, bool destroying) const
     const std::string suffix = resolutionSuffix(screen);
     const bool appMinimized = appIsMinimized_ && appIsMinimized_();
     const int showCmd = (appMinimized || window_.isMinimized()) ? 2 : window_.isMaximized() ? 3 : 1;
-    const QRect r = normalFrame(window_);
+    const QRect r = outerFrame();
     const std::string normPos =
         fourNumbers(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
     // No separate minimized or maximized position exists here.

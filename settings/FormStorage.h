@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -67,6 +68,12 @@ public:
     // The message for a failed write: "Unable to write to <path>."
     static QString writeFailedMessage(const QString& path);
 
+    // The frame the window manager gives the window, for its outer rectangle while the
+    // window has not been framed yet.
+    void setFrameExtents(QMargins extents);
+    // The window's outer rectangle when neither minimized nor maximized.
+    QRect outerFrame() const;
+
     // Replaces the primary screen's values, for tests.
     void setScreenSource(std::function<Screen()> source);
 
@@ -113,6 +120,7 @@ private:
     std::function<void()> minimizeApp_;
     std::function<void(const QString&)> writeFailed_;
     std::function<Screen()> screen_;
+    QMargins frameExtents_;
     bool restored_ = false;
     bool written_ = false;
     bool destroyed_ = false;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace vistrel::ui {
 
@@ -114,6 +115,11 @@ void TfmAbout::lbURLClick()
     m_links.open(QString::fromUtf8(about::siteAddress));
 }
 
+void TfmAbout::setFrameExtents(QMargins extents)
+{
+    m_frameExtents = extents;
+}
+
 void TfmAbout::centreOnPrimaryScreen()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -121,9 +127,17 @@ void TfmAbout::centreOnPrimaryScreen()
         return;
     }
     const QRect area = screen->geometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + area.width() / 2 - outer.width() / 2,
-         area.y() + area.height() / 2 - outer.height() / 2);
+    // Until the window manager has framed the window, its frame is the one it said it gives.
+    const QSize outer = frameGeometry() != geometry() ? frameGeometry().size()
+                                                      : size().grownBy(m_frameExtents);
+    const QPoint topLeft(area.x() + area.width() / 2 - outer.width() / 2,
+                         area.y() + area.height() / 2 - outer.height() / 2);
+    move(topLeft);
+    // Just shown, the window may not be framed yet, and move() then places the client area
+    // there; the native window is told that the point is the frame's.
+    if (QWindow* handle = windowHandle()) {
+        handle->setFramePosition(topLeft);
+    }
 }
 
 void TfmAbout::createPanel()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 class QLabel;
@@ -32,6 +33,8 @@ public:
 
     // Frame centred on the primary screen, halves truncated as the toggle asks.
     void centreOnPrimaryScreen();
+    // The frame the window manager gives the window, for centring it before it is framed.
+    void setFrameExtents(QMargins extents);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -46,6 +49,7 @@ private:
                     const QString& hint, void (TfmAbout::*onClick)());
 
     platform::Links& m_links;
+    QMargins m_frameExtents;
 };
 
 } // namespace vistrel::ui

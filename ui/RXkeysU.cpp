@@ -3,6 +3,7 @@
 #include "ui/CloseQuery.h"
 #include "ui/StepSlider.h"
 #include "ui/components/Fonts.h"
+#include "ui/components/GroupBox.h"
 #include "ui/pictures/Pictures.h"
 
 #include <QCloseEvent>
@@ -56,7 +57,7 @@ void TfmRX_F11F12::FormCreate(int left, const QString& iniPath)
 
 void TfmRX_F11F12::createGroup()
 {
-    auto* group = new QGroupBox(QStringLiteral(" Position Z: "), this);
+    auto* group = new GroupBox(QStringLiteral(" Position Z: "), this);
     group->setObjectName(QStringLiteral("GroupBox4"));
     group->setGeometry(3, 2, 142, 367);
     group->setFont(windowBoldFont());

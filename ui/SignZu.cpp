@@ -29,6 +29,8 @@ TfmSignZ::TfmSignZ(const QString& iniPath, platform::Foreground* foreground, QWi
     setObjectName(QStringLiteral("fmSignZ"));
     setWindowTitle(QStringLiteral("fmSignZ"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // Qt shows hints only in the active window, which the sign never is.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     QPalette lime = palette();

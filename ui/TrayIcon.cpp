@@ -4,6 +4,8 @@
 #include "ui/pictures/Pictures.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -101,9 +103,48 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
 {
     // The second press of a double click arrives as DoubleClick and is ignored, so a double
     // click toggles once; the context menu opens by itself.
-    if (reason == QSystemTrayIcon::Trigger) {
-        emit clicked();
+    if (reason == QSystemTrayIcon::DoubleClick) {
+        m_pressed = false;
     }
+    if (reason != QSystemTrayIcon::Trigger) {
+        return;
+    }
+    // The X tray icon reports the press; the click is the release over the icon, which only
+    // its own widget sees. A notification host reports whole clicks.
+    if (!watchIconWidget()) {
+        emit clicked();
+        return;
+    }
+    m_pressed = true;
+}
+
+bool TrayIcon::watchIconWidget()
+{
+    if (m_iconWidget) {
+        return true;
+    }
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("QSystemTrayIconSys")) {
+            m_iconWidget = widget;
+            widget->installEventFilter(this);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_iconWidget && event->type() == QEvent::MouseButtonRelease) {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() == Qt::LeftButton && m_pressed) {
+            m_pressed = false;
+            if (m_iconWidget->rect().contains(release->position().toPoint())) {
+                emit clicked();
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TrayIcon::showFrame(int frame)

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <array>
@@ -13,9 +14,9 @@ class QWidget;
 namespace vistrel::ui {
 
 // The program's icon in the notification area: a closed eye while still, the moving eye
-// (four frames, one every 250 ms) while animated. A left click is reported as clicked(); a
-// double click counts once, the middle button does nothing, the right button opens the
-// menu given to it.
+// (four frames, one every 250 ms) while animated. A left click (pressed and released on the
+// icon) is reported as clicked(); a double click counts once, the middle button does
+// nothing, the right button opens the menu given to it.
 class TrayIcon : public QObject
 {
     Q_OBJECT
@@ -44,7 +45,14 @@ public:
 signals:
     void clicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The widget that shows the icon in an X tray, watched for the release of a press; false
+    // when there is none (the icon lives with a notification host).
+    bool watchIconWidget();
+
     void showFrame(int frame);
     void nextFrame();
 
@@ -54,6 +62,8 @@ private:
     std::array<QIcon, kFrames> m_moving;
     bool m_animated = false;
     int m_frame = -1;
+    QPointer<QWidget> m_iconWidget;
+    bool m_pressed = false;
 };
 
 // The tray menu's items in order, with the object names the handlers are known by.

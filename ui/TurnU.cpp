@@ -13,6 +13,7 @@
 #include "ui/components/Fonts.h"
 #include "ui/components/FrameStrip.h"
 #include "ui/components/Gauge.h"
+#include "ui/components/GroupBox.h"
 #include "ui/components/HotKeyEdit.h"
 #include "ui/components/Label.h"
 #include "ui/components/Panel.h"
@@ -107,7 +108,7 @@ void TfmTurning::setReceiver(TfmRX_F11F12* receiver)
 
 void TfmTurning::createDeviceBox()
 {
-    auto* box = new QGroupBox(QStringLiteral(" Joystick Info "), this);
+    auto* box = new GroupBox(QStringLiteral(" Joystick Info "), this);
     box->setObjectName(QStringLiteral("v"));
     box->setGeometry(0, 0, 345, 89);
     box->setFont(windowBoldFont());
@@ -147,7 +148,7 @@ SpinEdit* TfmTurning::addField(QGroupBox* box, TweakField field, const char* lab
 
 void TfmTurning::createTuningBox()
 {
-    auto* box = new QGroupBox(QStringLiteral(" Z-axe: "), this);
+    auto* box = new GroupBox(QStringLiteral(" Z-axe: "), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
     box->setGeometry(0, 96, 153, 273);
     box->setFont(windowBoldFont());
@@ -211,7 +212,7 @@ void TfmTurning::createSearchButton()
 
 void TfmTurning::createModeAndSign()
 {
-    auto* signBox = new QGroupBox(this);
+    auto* signBox = new GroupBox(this);
     signBox->setObjectName(QStringLiteral("GroupBox3"));
     signBox->setGeometry(160, 224, 185, 49);
     m_cbShow = new QCheckBox(QStringLiteral("Show Z sign"), signBox);
@@ -239,7 +240,7 @@ void TfmTurning::createModeAndSign()
 
 void TfmTurning::createHotKeyBox()
 {
-    auto* box = new QGroupBox(QStringLiteral(" HotKey: "), this);
+    auto* box = new GroupBox(QStringLiteral(" HotKey: "), this);
     box->setObjectName(QStringLiteral("GroupBox2"));
     box->setGeometry(160, 320, 185, 49);
     box->setToolTip(QStringLiteral("Горячая кнопка ВКЛ/ВЫКЛ оси Z"));
@@ -324,7 +325,7 @@ bool TfmTurning::showZSign() const
 
 void TfmTurning::FormCreate(const QString& iniPath)
 {
-    move(m_fmMain.frameGeometry().width(), 0);
+    move(m_fmMain.FormStorage1.outerFrame().width(), 0);
     FormStorage1.setIniFileName(iniPath);
     WindowHidden = true;
     JoyId = 0;

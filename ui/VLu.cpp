@@ -18,6 +18,7 @@
 #include "ui/components/Fonts.h"
 #include "ui/components/FrameStrip.h"
 #include "ui/components/Gauge.h"
+#include "ui/components/GroupBox.h"
 #include "ui/components/Label.h"
 #include "ui/components/Panel.h"
 #include "ui/components/Shape.h"
@@ -51,7 +52,7 @@ constexpr int kRestingPollInterval = 100; // ms
 
 QGroupBox* addGroup(QWidget* parent, const char* name, const QString& title, const QRect& geometry)
 {
-    auto* group = new QGroupBox(title, parent);
+    auto* group = new GroupBox(title, parent);
     group->setObjectName(QLatin1String(name));
     group->setGeometry(geometry);
     group->setFont(windowBoldFont());
@@ -302,7 +303,7 @@ void TfmMain::createCoordinates()
 
 void TfmMain::createOrientation()
 {
-    auto* group = new QGroupBox(this);
+    auto* group = new GroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox5"));
     group->setGeometry(120, 288, 105, 81);
     m_cbInvertX =

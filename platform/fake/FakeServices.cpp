@@ -24,6 +24,7 @@ FakeServices createFakeServices()
     f.dialogs = install<FakeDialogs>(f.services.dialogs);
     f.links = install<FakeLinks>(f.services.links);
     f.tray = install<FakeSystemTray>(f.services.tray);
+    f.frames = install<FakeFrameExtents>(f.services.frames);
     return f;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeForeground.h"
+#include "platform/fake/FakeFrameExtents.h"
 #include "platform/fake/FakeHotKeys.h"
 #include "platform/fake/FakeInstanceGuard.h"
 #include "platform/fake/FakeJoystick.h"
@@ -25,6 +26,7 @@ struct FakeServices
     FakeDialogs* dialogs = nullptr;
     FakeLinks* links = nullptr;
     FakeSystemTray* tray = nullptr;
+    FakeFrameExtents* frames = nullptr;
 };
 
 FakeServices createFakeServices();

@@ -22,8 +22,16 @@ value_of() {
 # "left,top,right,bottom" of a frame given as "left top width height".
 norm_pos() { echo "$1,$2,$(($1 + $3)),$(($2 + $4))"; }
 move_frame() { # move_frame TITLE X Y
+    local fx fy cx cy dx=0 dy=0
     x_wait_window "$1"
-    xdotool windowmove "$X_WIN" "$2" "$3"
+    read -r fx fy _ < <(e2e_frame "$1")
+    # A move request places the client area; under static gravity (a window placed with its
+    # frame known) the window manager keeps it there, so the frame's offset is added.
+    if xprop -id "$X_WIN" WM_NORMAL_HINTS | grep -q 'window gravity: Static'; then
+        eval "$(xdotool getwindowgeometry --shell "$X_WIN" | sed 's/^X=/cx=/; s/^Y=/cy=/' | grep '^c[xy]=')"
+        dx=$((cx - fx)) dy=$((cy - fy))
+    fi
+    xdotool windowmove "$X_WIN" $(($2 + dx)) $(($3 + dy))
     local deadline=$(_x_deadline $X_TIMEOUT)
     until [[ "$(e2e_frame "$1")" == "$2 $3 "* ]]; do
         _x_in_time "$deadline" || x_fail "window \"$1\" did not move to $2,$3"

@@ -193,6 +193,7 @@ void ServicesTest::xServicesDoNothingWithoutAnXDisplay()
     QVERIFY(!s.hotkey->unregisterHotKey(1));
     QCOMPARE(s.foreground->activeWindow(), WId(0));
     s.foreground->activate(0x2a);
+    QCOMPARE(createFrameExtents()->of(0x2a), QMargins());
 }
 
 QTEST_MAIN(ServicesTest)

@@ -3,6 +3,7 @@
 // The receiver reports each new slider position on stdout as "position N".
 
 #include "platform/Foreground.h"
+#include "platform/FrameExtents.h"
 #include "platform/Links.h"
 #include "ui/AboutU.h"
 #include "ui/RXkeysU.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     } else if (which == QLatin1String("about")) {
         // Centred right after showing, as the tray's toggle does.
         auto about = std::make_unique<vistrel::ui::TfmAbout>(links);
+        about->setFrameExtents(vistrel::platform::createFrameExtents()->of(about->winId()));
         about->show();
         about->centreOnPrimaryScreen();
         window = std::move(about);

@@ -11,7 +11,15 @@ show=${1:?usage: AuxWindowsX11.sh PATH-TO-vistrel-aux-show}
 
 # x_frame WINDOW: "X Y W H" of the window's outer frame.
 x_frame() {
-    xwininfo -id "$1" -frame | awk '
+    local frame=$1 parent root
+    root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
+    # Climb to the child of the root: the window manager's frame, if it framed the window.
+    while parent=$(xwininfo -id "$frame" -children 2>/dev/null |
+        sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
+        [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ]; do
+        frame=$parent
+    done
+    xwininfo -id "$frame" | awk '
         /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
         /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
 }

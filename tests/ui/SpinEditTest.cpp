@@ -105,6 +105,8 @@ private slots:
     void stepping();
     void leavingTheFieldLimitsTypedValue_data();
     void leavingTheFieldLimitsTypedValue();
+    void otherWindowKeepsTypedValueHidingLimitsIt_data();
+    void otherWindowKeepsTypedValueHidingLimitsIt();
     void correctionsRunNested_data();
     void correctionsRunNested();
     void keyPressComesBeforeTheKeyTakesEffect();
@@ -342,6 +344,39 @@ void SpinEditTest::leavingTheFieldLimitsTypedValue()
     QTRY_VERIFY(w.other->hasFocus());
     QCOMPARE(w.edit->text(), textAfterLeaving);
     QCOMPARE(changed.count(), changesOnLeaving);
+}
+
+void SpinEditTest::otherWindowKeepsTypedValueHidingLimitsIt_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<QString>("text");
+    // The field keeps its window's focus while another window is active.
+    QTest::newRow("another window active") << false << "99";
+    QTest::newRow("window hidden") << true << "15";
+}
+
+void SpinEditTest::otherWindowKeepsTypedValueHidingLimitsIt()
+{
+    QFETCH(bool, hide);
+    QFETCH(QString, text);
+
+    FocusWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.edit->setRange(0, 15);
+    w.edit->setFocus();
+    QTRY_VERIFY(w.edit->lineEdit()->hasFocus());
+    retype(*w.edit, QStringLiteral("99"));
+
+    if (hide) {
+        w.window.hide();
+    } else {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QCOMPARE(w.window.focusWidget(), w.edit->lineEdit());
+    }
+    QCOMPARE(w.edit->text(), text);
 }
 
 void SpinEditTest::correctionsRunNested_data()

@@ -12,7 +12,7 @@ constexpr int kSideMargin = 8;
 
 } // namespace
 
-RadioGroup::RadioGroup(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+RadioGroup::RadioGroup(const QString& title, QWidget* parent) : GroupBox(title, parent) {}
 
 void RadioGroup::setItems(const QStringList& items)
 {
@@ -98,19 +98,19 @@ void RadioGroup::arrangeButtons()
 
 void RadioGroup::resizeEvent(QResizeEvent* event)
 {
-    QGroupBox::resizeEvent(event);
+    GroupBox::resizeEvent(event);
     arrangeButtons();
 }
 
 void RadioGroup::mousePressEvent(QMouseEvent* event)
 {
-    QGroupBox::mousePressEvent(event);
+    GroupBox::mousePressEvent(event);
     event->accept(); // so that the release comes here too
 }
 
 void RadioGroup::mouseReleaseEvent(QMouseEvent* event)
 {
-    QGroupBox::mouseReleaseEvent(event);
+    GroupBox::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         emit clicked();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QGroupBox>
+#include "ui/components/GroupBox.h"
 #include <QList>
 #include <QStringList>
 
@@ -10,7 +10,7 @@ namespace vistrel::ui {
 
 // A group box with one radio button per item, laid out in columns (filled top to bottom,
 // then left to right), at most one selected.
-class RadioGroup : public QGroupBox
+class RadioGroup : public GroupBox
 {
     Q_OBJECT
 

@@ -93,10 +93,24 @@ protected:
         QLineEdit::keyPressEvent(event);
     }
 
+    // The focus leaves the field within its window. When the user switches to another
+    // window, the field keeps the focus of its own window and the typed value stays; a
+    // hidden window's field has lost it for good.
     void focusOutEvent(QFocusEvent* event) override
     {
         QLineEdit::focusOutEvent(event);
-        if (event->reason() != Qt::PopupFocusReason) {
+        const bool windowSwitch =
+            event->reason() == Qt::ActiveWindowFocusReason && window()->isVisible();
+        if (event->reason() != Qt::PopupFocusReason && !windowSwitch) {
+            m_owner->limitToRange();
+        }
+    }
+
+    void hideEvent(QHideEvent* event) override
+    {
+        QLineEdit::hideEvent(event);
+        // A spontaneous hide is the window being minimized, which is a switch as well.
+        if (!event->spontaneous()) {
             m_owner->limitToRange();
         }
     }

@@ -13,8 +13,9 @@ class SpinEditLine;
 class TypedTextValidator;
 
 // Integer field with up/down buttons. Unlike a spin box it lets the user type any
-// integer: a typed value outside the range is what readers get until the field loses
-// the focus, when it is replaced by the nearer bound. Values set by the program are
+// integer: a typed value outside the range is what readers get until the focus moves away
+// from the field within its window, or the field is hidden, when it is replaced by the
+// nearer bound; a switch to another window keeps it. Values set by the program are
 // limited at once. Only digits and '+'/'-' can be typed; other characters are refused
 // with a beep.
 class SpinEdit : public QWidget
