@@ -175,16 +175,7 @@ e2e_click_in() {
 # e2e_frame TITLE: "left top width height" of the window's outer frame on the screen.
 e2e_frame() {
     x_wait_window "$1"
-    local frame=$X_WIN parent root
-    root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
-    # Climb to the child of the root: the window manager's frame.
-    while parent=$(xwininfo -id "$frame" -children 2>/dev/null |
-        sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
-        [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ]; do
-        frame=$parent
-    done
-    xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
-        /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+    x_frame "$X_WIN"
 }
 
 # e2e_close_box TITLE: clicks the close box in the window's title bar (top right of its frame).

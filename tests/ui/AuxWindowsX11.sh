@@ -9,21 +9,6 @@ set -u
 show=${1:?usage: AuxWindowsX11.sh PATH-TO-vistrel-aux-show}
 [ -x "$show" ] || { echo "FAIL: $show is not built" >&2; exit 1; }
 
-# x_frame WINDOW: "X Y W H" of the window's outer frame.
-x_frame() {
-    local frame=$1 parent root
-    root=$(xwininfo -root | sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p')
-    # Climb to the child of the root: the window manager's frame, if it framed the window.
-    while parent=$(xwininfo -id "$frame" -children 2>/dev/null |
-        sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p') &&
-        [ -n "$parent" ] && [ "$((parent))" -ne "$((root))" ]; do
-        frame=$parent
-    done
-    xwininfo -id "$frame" | awk '
-        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'
-}
-
 expect_focus_on_xev() {
     [ "$(xdotool getwindowfocus)" = "$X_XEV_WIN" ] || x_fail "$1: the keyboard focus left xev"
     [ "$(xdotool getactivewindow)" = "$X_XEV_WIN" ] || x_fail "$1: xev is no longer active"

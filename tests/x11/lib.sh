@@ -59,6 +59,13 @@ x_root_child() {
     printf '0x%x\n' "$((w))"
 }
 
+# x_frame WINDOW: "X Y W H" of the window's outer frame (the window itself when unframed).
+x_frame() {
+    xwininfo -id "$(x_root_child "$1")" | awk '
+        /Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
+}
+
 # x_stacked_above UPPER LOWER: whether UPPER lies above LOWER in the X server's stacking
 # order of the root's children (whatever a window manager thinks of them).
 x_stacked_above() {
