@@ -162,7 +162,8 @@ void SdlJoystick::readCaps(unsigned id, JoyCaps& caps)
 
 bool SdlJoystick::quietAt(unsigned id)
 {
-    if (!watching_) {
+    // A device SDL lists that no update has taken yet is not quiet: it is to be read.
+    if (!watching_ || SDL_NumJoysticks() != std::max(listed_, 0)) {
         return false;
     }
     const Slot* s = slot(id);

@@ -59,7 +59,7 @@ private slots:
         setup.product = 0x0504;
         setup.name = "Vistrel";
         platform::sdl::VirtualJoystick device(setup);
-        // Centred, no compensation: ZOut is the input Z, inside the start-up output range
+        // Centred, no compensation: ZOut is the input Z, inside the output range
         // 30000..35500, so no step is due.
         place(device, 32767, 32767, 34000);
         app::Program program(fakes.services, dir.filePath(QStringLiteral("Vistrel.ini")));
@@ -67,6 +67,8 @@ private slots:
         ui::TfmTurning& turning = program.fmTurning();
         turning.seXZk()->setValue(0);
         turning.seYZk()->setValue(0);
+        turning.sbZmax()->setValue(35500);
+        turning.sbZmin()->setValue(30000);
 
         // Once the ring is full, both rest: Z control is off.
         QTRY_VERIFY_WITH_TIMEOUT(main.pollerResting() && main.stepResting(), kPatienceMs);
