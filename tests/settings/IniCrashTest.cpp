@@ -91,8 +91,9 @@ TEST(IniCrashTest, KilledWriterLeavesTheFileBeforeOrAfterAWrite)
 {
     TempDir dir;
     const fs::path path = dir / "Vistrel.ini";
-    // Kills land anywhere within about two writes, however long the disk makes those.
-    const long spread = std::max<long>(50, 2 * timeOfOneWrite(dir / "scratch.ini").count());
+    // Kills land anywhere within a few writes, however long the disk makes those, and late
+    // enough that a forked writer gets going before some of them.
+    const long spread = std::max<long>(1000, 4 * timeOfOneWrite(dir / "scratch.ini").count());
     std::mt19937 rng(7);
 
     long progressed = 0;
