@@ -104,6 +104,10 @@ wait_field 65500
 xdotool key F7
 x_wait_window fmSignZ
 sign=$X_WIN
+# A hint waits for the pointer to move within the sign, as a hand does; a single jump into a
+# freshly mapped window may bring only the entry.
+xdotool mousemove --sync --window "$sign" 4 4
+sleep 0.1
 xdotool mousemove --sync --window "$sign" 8 8
 deadline=$(_x_deadline $X_TIMEOUT)
 until [ -n "$(hint_window)" ]; do
