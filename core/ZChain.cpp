@@ -139,17 +139,29 @@ bool zOutSettled(const Sample& sample, const ConditioningTuning& tuning,
 
 namespace {
 
-StepKey decideThree(const StepInputs& in, int32_t zOut, int32_t zStep)
+// Mode "3" compares ZOut with lo and hi; the band moves the side the walk returns from.
+struct ThreeThresholds
+{
+    int32_t lo;
+    int32_t hi;
+};
+
+ThreeThresholds thresholdsOfThree(const StepInputs& in, int32_t zStep)
 {
     const int64_t span = int64_t{in.zMax} - in.zMin;
     const long double band = static_cast<long double>(in.hysteresis) * span / 100;
-    int64_t lo = in.zMin;
-    int64_t hi = in.zMax;
+    ThreeThresholds t{in.zMin, in.zMax};
     if (zStep > 0) {
-        hi = truncToInt32(in.zMax - band);
+        t.hi = truncToInt32(in.zMax - band);
     } else if (zStep < 0) {
-        lo = truncToInt32(band + in.zMin);
+        t.lo = truncToInt32(band + in.zMin);
     }
+    return t;
+}
+
+StepKey decideThree(const StepInputs& in, int32_t zOut, int32_t zStep)
+{
+    const auto [lo, hi] = thresholdsOfThree(in, zStep);
     if (zOut > hi && zStep < kMaxStep) {
         return StepKey::F11;
     }
@@ -169,25 +181,15 @@ StepKey decideThree(const StepInputs& in, int32_t zOut, int32_t zStep)
 
 StepLevels levelsOfThree(const StepInputs& in, int32_t zStep)
 {
-    const int64_t span = int64_t{in.zMax} - in.zMin;
-    const long double band = static_cast<long double>(in.hysteresis) * span / 100;
+    const auto [lo, hi] = thresholdsOfThree(in, zStep);
+    // Above hi the walk goes on up (or starts); below lo it goes on down; on a step away from
+    // 0 the side it returns from is the band's edge.
     StepLevels levels;
-    if (zStep > 0) {
-        // Above the lowered hi the walk goes on up; below it (or below Zmin) it heads back.
-        const int32_t hi = truncToInt32(in.zMax - band);
-        if (zStep < kMaxStep) {
-            levels.up = hi;
-        }
-        levels.down = hi;
-    } else if (zStep < 0) {
-        const int32_t lo = truncToInt32(band + in.zMin);
-        levels.up = lo;
-        if (zStep > -kMaxStep) {
-            levels.down = lo;
-        }
-    } else {
-        levels.up = in.zMax;
-        levels.down = in.zMin;
+    if (zStep < kMaxStep) {
+        levels.up = zStep < 0 ? lo : hi;
+    }
+    if (zStep > -kMaxStep) {
+        levels.down = zStep > 0 ? hi : lo;
     }
     return levels;
 }

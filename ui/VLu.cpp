@@ -578,9 +578,8 @@ void TfmMain::showIndicators()
 
 void TfmMain::ComputeZ()
 {
-    const core::Sample sample{m_state.RawX, m_state.RawY, m_state.position.wZpos};
     m_heldTuning = m_turning->conditioningTuning();
-    const std::optional<int32_t> zOut = core::computeZ(sample, m_heldTuning, m_state.ring);
+    const std::optional<int32_t> zOut = core::computeZ(heldSample(), m_heldTuning, m_state.ring);
     const QColor pen = zOut ? QColor(Qt::red) : QColor(Qt::black);
     if (m_shCirc->pen().color() != pen) {
         m_shCirc->setPenColor(pen);

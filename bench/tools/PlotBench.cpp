@@ -1,4 +1,5 @@
 // Plotting a one-hour trace: the replay gathered into pixel columns, then the picture painted.
+#include "bench/tools/SyntheticTrace.h"
 #include "tools/Plot.h"
 
 #include <QGuiApplication>
@@ -7,23 +8,9 @@
 #include <string>
 
 using namespace vistrel::trace;
+using vistrel::bench::makeTrace;
 
 namespace {
-
-// One sample per millisecond of a head wandering around the centre and leaning in and out.
-std::string makeTrace(int samples)
-{
-    std::string text = "t_ms,x,y,z\n";
-    text.reserve(static_cast<std::size_t>(samples) * 24);
-    for (int t = 0; t < samples; ++t) {
-        const int x = 32767 + (t % 4000) - 2000;
-        const int y = 32767 + (t % 3000) - 1500;
-        const int z = 5000 + (t / 7) % 50000;
-        text += std::to_string(t) + ',' + std::to_string(x) + ',' + std::to_string(y) + ',' +
-                std::to_string(z) + '\n';
-    }
-    return text;
-}
 
 const int kHour = 3600000;
 

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace vistrel::platform::x11 {
 
@@ -25,6 +27,15 @@ bool displayAnswers()
     const bool answers = xcb_connection_has_error(c) == 0;
     xcb_disconnect(c);
     return answers;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 xcb_window_t rootWindow()

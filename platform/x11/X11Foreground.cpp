@@ -28,11 +28,7 @@ constexpr std::uint32_t SourcePager = 2;
 
 xcb_atom_t activeWindowAtom(xcb_connection_t* c)
 {
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, sizeof ActiveWindowName - 1, ActiveWindowName), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    return internAtom(c, ActiveWindowName);
 }
 
 } // namespace

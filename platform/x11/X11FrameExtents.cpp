@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -27,15 +26,6 @@ template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 constexpr auto kAnswerWait = std::chrono::milliseconds(500);
 constexpr auto kPollPause = std::chrono::milliseconds(1);
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // _NET_FRAME_EXTENTS holds left, right, top, bottom.
 std::optional<QMargins> readExtents(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents)
 {
@@ -53,7 +43,7 @@ std::optional<QMargins> readExtents(xcb_connection_t* c, xcb_window_t window, xc
 
 bool supportedByWindowManager(xcb_connection_t* c, xcb_atom_t wanted)
 {
-    const xcb_atom_t supported = atom(c, "_NET_SUPPORTED");
+    const xcb_atom_t supported = internAtom(c, "_NET_SUPPORTED");
     Reply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(
             c, xcb_get_property(c, 0, rootWindow(), supported, XCB_ATOM_ATOM, 0, 4096), nullptr),
@@ -80,11 +70,11 @@ QMargins X11FrameExtents::of(WId window)
         return {};
     }
     const auto native = static_cast<xcb_window_t>(window);
-    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = internAtom(c, "_NET_FRAME_EXTENTS");
     if (const auto known = readExtents(c, native, extents)) {
         return *known;
     }
-    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t request = internAtom(c, "_NET_REQUEST_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE || request == XCB_ATOM_NONE ||
         !supportedByWindowManager(c, request)) {
         return {};

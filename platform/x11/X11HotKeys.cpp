@@ -57,15 +57,9 @@ quint32 X11HotKeys::atom(const QString& name)
     // what an identifier shared across registrations needs.
     const QByteArray bytes = name.toUtf8();
     if (connection_) {
-        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection_,
-                                  xcb_intern_atom(connection_, 0,
-                                                  static_cast<std::uint16_t>(bytes.size()),
-                                                  bytes.constData()),
-                                  nullptr),
-            &std::free);
-        if (reply && reply->atom != XCB_ATOM_NONE) {
-            return reply->atom;
+        if (const xcb_atom_t atom = internAtom(connection_, bytes.constData());
+            atom != XCB_ATOM_NONE) {
+            return atom;
         }
     }
     return 1;

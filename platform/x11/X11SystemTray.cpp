@@ -56,15 +56,10 @@ void X11SystemTray::watchSelection()
                                               XCB_XFIXES_MINOR_VERSION),
         nullptr));
     // The tray of the screen Qt shows its windows on; rootWindow() is that of screen 0.
-    static const char name[] = "_NET_SYSTEM_TRAY_S0";
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection_,
-                              xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr),
-        &std::free);
-    if (!atom) {
+    selection_ = internAtom(connection_, "_NET_SYSTEM_TRAY_S0");
+    if (selection_ == XCB_ATOM_NONE) {
         return;
     }
-    selection_ = atom->atom;
     xfixesEvent_ = static_cast<std::uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
     xcb_xfixes_select_selection_input(connection_, rootWindow(), selection_,
