@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QMenu>
 #include <QTimer>
+#include <initializer_list>
 
 namespace vistrel::app {
 
@@ -45,6 +46,10 @@ Program::Program(platform::Services& services, const QString& iniFileName) : ser
     createAbout();
     createSignZ(iniFileName);
     fmMain_->setAuxWindows(fmRX_F11F12_.get(), fmAbout_.get(), fmSignZ_.get());
+    for (QWidget* window : std::initializer_list<QWidget*>{
+             fmMain_.get(), fmTurning_.get(), fmRX_F11F12_.get(), fmAbout_.get()}) {
+        ui::releaseImageWhenHidden(*window);
+    }
     // After the start-up timer's own handler, which hides the windows.
     QObject::connect(fmTurning_->tm1st(), &QTimer::timeout, [this] {
         startedUp_ = true;

@@ -98,6 +98,28 @@ enum class StepKey
 
 inline constexpr int32_t kMaxStep = 6; // ZStep stays within -6..+6
 
+// The pace the results are defined by: a poll every millisecond and a step tick every 20 ms.
+// Neither has to run while nothing can come of it: a resting poller still reads every
+// 100 ms, which is when plugged devices are looked for.
+inline constexpr int kPollMs = 1;
+inline constexpr int kStepTickMs = 20;
+inline constexpr int kRestingLookMs = 100;
+
+// Whether the poller may rest: the device tells when it speaks (or there is none at the ID)
+// and further polls of the held sample would leave ZOut as it is.
+inline bool pollerMayRest(bool deviceQuiet, const Sample& held, const ConditioningTuning& tuning,
+                          const SmoothingRing& ring, int32_t zOut)
+{
+    return deviceQuiet && zOutSettled(held, tuning, ring, zOut);
+}
+
+// Whether the step controller may sleep after a tick: one that sends nothing is followed by
+// ticks that send nothing until ZOut, a Tweak value or the switch changes.
+constexpr bool stepMayRest(StepKey sent)
+{
+    return sent == StepKey::None;
+}
+
 // What the step controller reads on a tick besides ZOut and ZStep.
 struct StepInputs
 {

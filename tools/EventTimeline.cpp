@@ -80,7 +80,8 @@ void EventTimeline::poll(int64_t tMs)
         zOut_ = *z;
         wakeController(tMs);
     }
-    pollerResting_ = core::zOutSettled(current_, tuning_, ring_, zOut_);
+    // Between reports the device is quiet: it speaks only with its next report.
+    pollerResting_ = core::pollerMayRest(true, current_, tuning_, ring_, zOut_);
 }
 
 void EventTimeline::tick(int64_t tMs)
@@ -90,8 +91,7 @@ void EventTimeline::tick(int64_t tMs)
     zStep_ = core::stepAfter(zStep_, key);
     writeRow(tMs, zOut_, zStep_, key);
     nextTickMs_ = tMs + kTickMs;
-    // Nothing to send: nothing will be until ZOut changes.
-    controllerResting_ = key == core::StepKey::None;
+    controllerResting_ = core::stepMayRest(key);
 }
 
 // The ticks slept through, up to tMs, get the rows of the tick that went to rest.

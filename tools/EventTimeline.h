@@ -19,8 +19,8 @@ namespace vistrel::trace {
 class EventTimeline
 {
 public:
-    static constexpr int64_t kTickMs = 20;
-    static constexpr int64_t kLookMs = 100;
+    static constexpr int64_t kTickMs = core::kStepTickMs;
+    static constexpr int64_t kLookMs = core::kRestingLookMs;
 
     EventTimeline(const core::TweakSettings& settings, std::optional<int64_t> untilMs);
 

@@ -12,8 +12,10 @@ const QColor kCrossGrey(128, 128, 128);
 
 } // namespace
 
+// Black, white and the cross's grey are all the image ever holds: grey levels take a quarter
+// of the bytes of colour, and the image is kept for the whole run.
 TrackImage::TrackImage(QWidget* parent)
-    : QWidget(parent), m_image(kSize, kSize, QImage::Format_RGB32)
+    : QWidget(parent), m_image(kSize, kSize, QImage::Format_Grayscale8)
 {
     setFixedSize(kSize, kSize);
     // The image covers every pixel; nothing behind it needs painting first.

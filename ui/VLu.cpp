@@ -45,10 +45,9 @@ const QColor kBlue(0, 0, 255);
 constexpr int kDesignZmin = 30000;
 constexpr int kDesignZmax = 35500;
 constexpr int kInitialGlyphFrame = 7;
-constexpr int kPollInterval = 1;  // ms
-constexpr int kStepInterval = 20; // ms
-// A poller at rest still reads now and then: that is when plugged devices are looked for.
-constexpr int kRestingPollInterval = 100; // ms
+constexpr int kPollInterval = core::kPollMs;
+constexpr int kStepInterval = core::kStepTickMs;
+constexpr int kRestingPollInterval = core::kRestingLookMs;
 
 QGroupBox* addGroup(QWidget* parent, const char* name, const QString& title, const QRect& geometry)
 {
@@ -534,10 +533,9 @@ void TfmMain::restPollerIfQuiet()
     if (!m_tmAskVL->isActive()) {
         return;
     }
-    const bool quiet =
-        m_services.joystick.quietAt(static_cast<unsigned>(m_turning->JoyId)) &&
-        core::zOutSettled(heldSample(), m_heldTuning, m_state.ring, m_state.ZOut);
-    setPollerResting(quiet);
+    setPollerResting(
+        core::pollerMayRest(m_services.joystick.quietAt(static_cast<unsigned>(m_turning->JoyId)),
+                            heldSample(), m_heldTuning, m_state.ring, m_state.ZOut));
 }
 
 void TfmMain::setPollerResting(bool resting)
@@ -684,7 +682,7 @@ void TfmMain::tmZTimer()
     const core::StepInputs inputs{core::zModeFromIndex(m_turning->zModeIndex()), m_gZ->minValue(),
                                   m_gZ->maxValue(), m_turning->hysteresis()};
     const core::StepKey key = core::decideStep(inputs, m_state.ZOut, m_state.ZStep);
-    if (key == core::StepKey::None) {
+    if (core::stepMayRest(key)) {
         restStepTimer();
         return;
     }

@@ -1,5 +1,9 @@
 #include "ui/WindowToggle.h"
 
+#include <QBackingStore>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -21,6 +25,35 @@ void setFlag(QWidget& window, Qt::WindowType flag, bool on)
         handle->setFlags(flags);
     }
 }
+
+class ImageRelease : public QObject
+{
+public:
+    explicit ImageRelease(QWidget& window) : QObject(&window), m_window(&window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Hide) {
+            // After Qt has finished hiding; a window shown again meanwhile keeps its image.
+            QMetaObject::invokeMethod(this, &ImageRelease::release, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void release()
+    {
+        QBackingStore* store = m_window != nullptr ? m_window->backingStore() : nullptr;
+        if (store != nullptr && !m_window->isVisible() && store->size() != kReleased) {
+            // The next paint finds the size wrong and paints the whole window at its size.
+            store->resize(kReleased);
+        }
+    }
+
+    static constexpr QSize kReleased{1, 1};
+    QPointer<QWidget> m_window;
+};
 
 } // namespace
 
@@ -53,6 +86,11 @@ void toggleWindow(QWidget& window, bool& hidden, const std::function<void()>& pl
         place();
     }
     hidden = !wasHidden;
+}
+
+void releaseImageWhenHidden(QWidget& window)
+{
+    window.installEventFilter(new ImageRelease(window));
 }
 
 } // namespace vistrel::ui

@@ -5,9 +5,12 @@
 # head moving, and with the Indicators window shown, the track on and the head moving, where
 # the X server's CPU is added to the program's.
 #
-# Usage: costs.sh BENCH_DIR [SECONDS]
+# Usage: costs.sh BENCH_DIR [SECONDS [PROGRAM EVDEV_BED]]
 #   BENCH_DIR  where vistrel-bench-floor and vistrel-bench-program were built
 #   SECONDS    length of each measurement (default 10)
+#   PROGRAM, EVDEV_BED  the program as it ships and tests/support's vistrel-evdev-bed: adds
+#              the tray with a head tracker at rest on an emulated kernel event node, the road
+#              of a real device (udev, the event node, SDL's Linux backend)
 # Prints "result NAME VALUE" lines: CPU in percent of one core, wake-ups per second (the
 # times a thread of the process was put on a processor, the third figure of
 # /proc/PID/task/*/schedstat, summed over its threads), resident memory in KiB.
@@ -15,6 +18,8 @@ set -euo pipefail
 
 bench=$1
 seconds=${2:-10}
+real_program=${3:-}
+evdev_bed=${4:-}
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/vistrel-costs.XXXXXX")
 pids=()
 cleanup() {
@@ -98,6 +103,44 @@ echo "result rss_floor_kib $(rss_kib "$floor")"
 kill -TERM "$prog"
 wait "$prog" 2>/dev/null || true
 pids=("$floor" ${peer:+"$peer"})
+
+# The program as it ships with a head tracker on an emulated event node that reported once
+# and rests. Its resident memory is left out: the emulation's libraries are preloaded into it.
+if [ -n "$real_program" ] && [ -n "$evdev_bed" ]; then
+    mkdir -p "$tmp/real" "$tmp/bed"
+    cp "$real_program" "$tmp/real/vistrel"
+    coproc BED { TMPDIR=$tmp/bed exec "$evdev_bed"; }
+    pids+=("$BED_PID")
+    bed() { # bed COMMAND...: one command; prints what follows "ok"
+        local answer
+        echo "$*" >&"${BED[1]}"
+        read -r -t 10 answer <&"${BED[0]}" && [ "${answer%% *}" = ok ] || return 1
+        echo "${answer#ok}"
+    }
+    state=
+    read -r -t 10 state rest <&"${BED[0]}" || true
+    node=
+    if [ "$state" = ready ]; then
+        read -r bed_dir bed_preload <<<"$rest"
+        # At rest in the middle, as the virtual one below.
+        node=$(bed plug buttonless) && bed move $node 32767 32767 34735 >/dev/null || node=
+    fi
+    if [ -n "$node" ]; then
+        UMOCKDEV_DIR=${bed_dir#UMOCKDEV_DIR=} LD_PRELOAD=${bed_preload#LD_PRELOAD=} \
+            "$tmp/real/vistrel" >"$tmp/real.log" 2>&1 &
+        real=$!
+        pids+=("$real")
+        sleep 2
+        measure evdev_rest "$real"
+        kill -TERM "$real"
+        wait "$real" 2>/dev/null || true
+    else
+        echo "costs.sh: no emulated device ($state ${rest:-}), its state is left out" >&2
+    fi
+    kill -TERM "$BED_PID" 2>/dev/null || true
+    wait "$BED_PID" 2>/dev/null || true
+    pids=("$floor" ${peer:+"$peer"})
+fi
 
 # The same program with its head tracker, at rest in the middle.
 "$tmp/program" >"$tmp/program.log" 2>&1 &
