@@ -15,6 +15,7 @@
 #include "ui/TrayIcon.h"
 #include "ui/TurnU.h"
 #include "ui/WindowToggle.h"
+#include "ui/components/Controls.h"
 #include "ui/components/Fonts.h"
 #include "ui/components/FrameStrip.h"
 #include "ui/components/Gauge.h"
@@ -50,15 +51,6 @@ constexpr int kStepInterval = 20; // ms
 // A poller at rest still reads now and then: that is when plugged devices are looked for.
 constexpr int kRestingPollInterval = 100; // ms
 
-QGroupBox* addGroup(QWidget* parent, const char* name, const QString& title, const QRect& geometry)
-{
-    auto* group = new GroupBox(title, parent);
-    group->setObjectName(QLatin1String(name));
-    group->setGeometry(geometry);
-    group->setFont(windowBoldFont());
-    return group;
-}
-
 Panel* addLoweredPanel(QWidget* parent, const char* name, const QRect& geometry)
 {
     auto* panel = new Panel(parent);
@@ -66,17 +58,6 @@ Panel* addLoweredPanel(QWidget* parent, const char* name, const QRect& geometry)
     panel->setGeometry(geometry);
     panel->setBevels(Panel::Bevel::Lowered, Panel::Bevel::Lowered);
     return panel;
-}
-
-Label* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                bool bold, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto* label = new Label(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setFont(bold ? windowBoldFont() : windowFont());
-    label->setHorizontalAlignment(alignment);
-    return label;
 }
 
 QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& caption,
@@ -465,13 +446,9 @@ bool TfmMain::event(QEvent* event)
 
 void TfmMain::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    if (!canClose) {
-        event->ignore();
+    if (!answerCloseQuery(*this, *event)) {
         return;
     }
-    event->accept();
     FormStorage1.closeAccepted();
     emit mainClosed();
 }
@@ -516,8 +493,8 @@ void TfmMain::catchUpQuietPolls(int64_t throughMs)
     if (m_polledMs < 0 || throughMs <= m_polledMs) {
         return;
     }
-    const std::optional<int32_t> zOut = core::computeZRepeated(
-        heldSample(), m_heldTuning, m_state.ring, throughMs - m_polledMs);
+    const std::optional<int32_t> zOut =
+        core::computeZRepeated(heldSample(), m_heldTuning, m_state.ring, throughMs - m_polledMs);
     m_polledMs = throughMs;
     if (zOut && *zOut != m_state.ZOut) {
         m_state.ZOut = *zOut;
@@ -534,9 +511,8 @@ void TfmMain::restPollerIfQuiet()
     if (!m_tmAskVL->isActive()) {
         return;
     }
-    const bool quiet =
-        m_services.joystick.quietAt(static_cast<unsigned>(m_turning->JoyId)) &&
-        core::zOutSettled(heldSample(), m_heldTuning, m_state.ring, m_state.ZOut);
+    const bool quiet = m_services.joystick.quietAt(static_cast<unsigned>(m_turning->JoyId)) &&
+                       core::zOutSettled(heldSample(), m_heldTuning, m_state.ring, m_state.ZOut);
     setPollerResting(quiet);
 }
 
