@@ -126,8 +126,8 @@ void TfmAbout::centreOnPrimaryScreen()
     }
     const QRect area = screen->geometry();
     // Until the window manager has framed the window, its frame is the one it said it gives.
-    const QSize outer =
-        frameGeometry() != geometry() ? frameGeometry().size() : size().grownBy(m_frameExtents);
+    const QSize outer = frameGeometry() != geometry() ? frameGeometry().size()
+                                                      : size().grownBy(m_frameExtents);
     const QPoint topLeft(area.x() + area.width() / 2 - outer.width() / 2,
                          area.y() + area.height() / 2 - outer.height() / 2);
     move(topLeft);
