@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace vistrel::core {
@@ -85,18 +86,35 @@ constexpr long long clampToField(TweakField field, long long value)
     return value < f.min ? f.min : (value > f.max ? f.max : value);
 }
 
-// Zmax after its change handler's interlock: not above Zmin becomes Zmin + 100, limited to the
-// field's range.
-constexpr long long interlockedZmax(long long zMax, long long zMin)
+// The correction Zmax's change handler makes: not above Zmin becomes Zmin + 100, limited to
+// the field's range; none when it is above.
+constexpr std::optional<long long> zmaxCorrection(long long zMax, long long zMin)
 {
-    return zMax > zMin ? zMax : clampToField(TweakField::sbZmax, zMin + 100);
+    if (zMax > zMin) {
+        return std::nullopt;
+    }
+    return clampToField(TweakField::sbZmax, zMin + 100);
 }
 
-// Zmin after its change handler's interlock: not below Zmax becomes Zmax - 100, limited to the
-// field's range.
+// The correction Zmin's change handler makes: not below Zmax becomes Zmax - 100, limited to
+// the field's range; none when it is below.
+constexpr std::optional<long long> zminCorrection(long long zMin, long long zMax)
+{
+    if (zMin < zMax) {
+        return std::nullopt;
+    }
+    return clampToField(TweakField::sbZmin, zMax - 100);
+}
+
+// Zmax and Zmin after their handlers' interlock.
+constexpr long long interlockedZmax(long long zMax, long long zMin)
+{
+    return zmaxCorrection(zMax, zMin).value_or(zMax);
+}
+
 constexpr long long interlockedZmin(long long zMin, long long zMax)
 {
-    return zMin < zMax ? zMin : clampToField(TweakField::sbZmin, zMax - 100);
+    return zminCorrection(zMin, zMax).value_or(zMin);
 }
 
 inline constexpr int kDefaultZModeIndex = 1; // "13"

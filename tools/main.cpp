@@ -18,22 +18,6 @@ void usage(std::FILE* out)
 
 } // namespace
 
-// Subcommands not built into this binary.
-namespace vistrel::trace {
-#ifdef VISTREL_TRACE_NO_REPLAY
-int runReplay(const std::vector<std::string>&) { std::fputs("replay is not built\n", stderr); return 2; }
-#endif
-#ifdef VISTREL_TRACE_NO_DEVICES
-int runDevices(const std::vector<std::string>&) { std::fputs("devices is not built\n", stderr); return 2; }
-#endif
-#ifdef VISTREL_TRACE_NO_RECORD
-int runRecord(const std::vector<std::string>&) { std::fputs("record is not built\n", stderr); return 2; }
-#endif
-#ifdef VISTREL_TRACE_NO_PLOT
-int runPlot(const std::vector<std::string>&) { std::fputs("plot is not built\n", stderr); return 2; }
-#endif
-} // namespace vistrel::trace
-
 int main(int argc, char** argv)
 {
     if (argc < 2) {

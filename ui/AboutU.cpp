@@ -90,9 +90,7 @@ void TfmAbout::FormCloseQuery(bool& canClose)
 
 void TfmAbout::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    event->setAccepted(canClose);
+    answerCloseQuery(*this, *event);
 }
 
 void TfmAbout::Button1Click()

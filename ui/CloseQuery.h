@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCloseEvent>
 #include <QWidget>
 
 namespace vistrel::ui {
@@ -15,6 +16,15 @@ inline void closeOrHide(QWidget& window, bool& hidden, bool& canClose)
     canClose = false;
     window.hide();
     hidden = true;
+}
+
+// A close event answered by the window's FormCloseQuery; true when the window closes.
+template <class Window> bool answerCloseQuery(Window& window, QCloseEvent& event)
+{
+    bool canClose = true;
+    window.FormCloseQuery(canClose);
+    event.setAccepted(canClose);
+    return canClose;
 }
 
 } // namespace vistrel::ui

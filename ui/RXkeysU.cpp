@@ -2,8 +2,8 @@
 
 #include "ui/CloseQuery.h"
 #include "ui/StepSlider.h"
+#include "ui/components/Controls.h"
 #include "ui/components/Fonts.h"
-#include "ui/components/GroupBox.h"
 #include "ui/pictures/Pictures.h"
 
 #include <QCloseEvent>
@@ -57,10 +57,8 @@ void TfmRX_F11F12::FormCreate(int left, const QString& iniPath)
 
 void TfmRX_F11F12::createGroup()
 {
-    auto* group = new GroupBox(QStringLiteral(" Position Z: "), this);
-    group->setObjectName(QStringLiteral("GroupBox4"));
-    group->setGeometry(3, 2, 142, 367);
-    group->setFont(windowBoldFont());
+    QGroupBox* group =
+        addGroup(this, "GroupBox4", QStringLiteral(" Position Z: "), {3, 2, 142, 367});
     group->setToolTip(QStringLiteral("Индикатор нажатий кнопок F11 и F12."));
     createSlider(group);
     createScale(group);
@@ -131,10 +129,7 @@ void TfmRX_F11F12::FormCloseQuery(bool& canClose)
 
 void TfmRX_F11F12::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    event->setAccepted(canClose);
-    if (canClose) {
+    if (answerCloseQuery(*this, *event)) {
         FormStorage1.closeAccepted();
     }
 }

@@ -10,6 +10,7 @@
 #include "ui/RXkeysU.h"
 #include "ui/TrackImage.h"
 #include "ui/VLu.h"
+#include "ui/components/Controls.h"
 #include "ui/components/Fonts.h"
 #include "ui/components/FrameStrip.h"
 #include "ui/components/Gauge.h"
@@ -38,17 +39,6 @@ using core::TweakField;
 
 constexpr int kStartUpDelay = 100; // ms
 constexpr int kLastJoystickId = 15;
-
-Label* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                bool bold, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto* label = new Label(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setFont(bold ? windowBoldFont() : windowFont());
-    label->setHorizontalAlignment(alignment);
-    label->setGeometry(geometry);
-    return label;
-}
 
 SpinEdit* createSpinEdit(QWidget* parent, TweakField field, const QRect& geometry)
 {
@@ -108,10 +98,7 @@ void TfmTurning::setReceiver(TfmRX_F11F12* receiver)
 
 void TfmTurning::createDeviceBox()
 {
-    auto* box = new GroupBox(QStringLiteral(" Joystick Info "), this);
-    box->setObjectName(QStringLiteral("v"));
-    box->setGeometry(0, 0, 345, 89);
-    box->setFont(windowBoldFont());
+    QGroupBox* box = addGroup(this, "v", QStringLiteral(" Joystick Info "), {0, 0, 345, 89});
     box->setToolTip(QStringLiteral("Информация о джойстике с выбранным ID."));
 
     Label* idLabel =
@@ -148,10 +135,7 @@ SpinEdit* TfmTurning::addField(QGroupBox* box, TweakField field, const char* lab
 
 void TfmTurning::createTuningBox()
 {
-    auto* box = new GroupBox(QStringLiteral(" Z-axe: "), this);
-    box->setObjectName(QStringLiteral("GroupBox1"));
-    box->setGeometry(0, 96, 153, 273);
-    box->setFont(windowBoldFont());
+    QGroupBox* box = addGroup(this, "GroupBox1", QStringLiteral(" Z-axe: "), {0, 96, 153, 273});
 
     m_sbZmax = addField(box, TweakField::sbZmax, "Z max", "Label6", 12, 72, 8,
                         "Zmax (Zmin...65535) - задает максимальную координату\r\n"
@@ -390,10 +374,7 @@ void TfmTurning::resizeEvent(QResizeEvent* event)
 
 void TfmTurning::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    event->setAccepted(canClose);
-    if (canClose) {
+    if (answerCloseQuery(*this, *event)) {
         FormStorage1.closeAccepted();
     }
 }
@@ -435,9 +416,9 @@ void TfmTurning::seIDKeyDown()
 
 void TfmTurning::sbZmaxChange()
 {
-    if (m_sbZmax->value() <= m_sbZmin->value()) {
-        // Limited by the field; raises this handler again, nested, for the corrected value.
-        m_sbZmax->setValue(m_sbZmin->value() + 100);
+    if (const auto corrected = core::zmaxCorrection(m_sbZmax->value(), m_sbZmin->value())) {
+        // Raises this handler again, nested, for the corrected value.
+        m_sbZmax->setValue(static_cast<int>(*corrected));
     }
     const int zMax = m_sbZmax->value();
     const int zMin = m_sbZmin->value();
@@ -450,8 +431,8 @@ void TfmTurning::sbZmaxChange()
 
 void TfmTurning::sbZminChange()
 {
-    if (m_sbZmin->value() >= m_sbZmax->value()) {
-        m_sbZmin->setValue(m_sbZmax->value() - 100);
+    if (const auto corrected = core::zminCorrection(m_sbZmin->value(), m_sbZmax->value())) {
+        m_sbZmin->setValue(static_cast<int>(*corrected));
     }
     const int zMax = m_sbZmax->value();
     const int zMin = m_sbZmin->value();
@@ -543,12 +524,13 @@ void TfmTurning::btSearchVLClick()
                              QStringLiteral("Vistrel is not found!"));
 }
 
-void TfmTurning::bHotKeyClick()
+// The hotkey field's value at this moment, registered under the hotkey's atom.
+void TfmTurning::registerHotKey(EarlierRegistration earlier)
 {
     const std::uint16_t value = m_hotKey->hotKey();
     m_state.HotKeyVk = value & 0xFFu;
     m_state.HotKeyMods = ModifierTable[value >> 13];
-    if (HotKeyAtom != 0) {
+    if (earlier == EarlierRegistration::Remove && HotKeyAtom != 0) {
         m_services.hotKeys.unregisterHotKey(HotKeyAtom);
     }
     HotKeyAtom = m_services.hotKeys.atom(QLatin1String(kHotKeyName));
@@ -556,14 +538,14 @@ void TfmTurning::bHotKeyClick()
                                       static_cast<std::uint8_t>(m_state.HotKeyVk));
 }
 
+void TfmTurning::bHotKeyClick()
+{
+    registerHotKey(EarlierRegistration::Remove);
+}
+
 void TfmTurning::tm1stTimer()
 {
-    const std::uint16_t value = m_hotKey->hotKey();
-    m_state.HotKeyVk = value & 0xFFu;
-    m_state.HotKeyMods = ModifierTable[value >> 13];
-    HotKeyAtom = m_services.hotKeys.atom(QLatin1String(kHotKeyName));
-    m_services.hotKeys.registerHotKey(HotKeyAtom, m_state.HotKeyMods,
-                                      static_cast<std::uint8_t>(m_state.HotKeyVk));
+    registerHotKey(EarlierRegistration::Keep);
     m_tm1st->stop();
     m_fmMain.hide();
     hide();

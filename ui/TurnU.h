@@ -165,6 +165,13 @@ private:
 
     // One probe of the search: queries JoyId; true when it is the device looked for.
     bool probeJoyId();
+    // OK replaces the registration it finds; the start-up registration removes none.
+    enum class EarlierRegistration
+    {
+        Remove,
+        Keep,
+    };
+    void registerHotKey(EarlierRegistration earlier);
 
     ZChainState& m_state;
     TfmMain& m_fmMain;

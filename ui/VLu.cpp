@@ -15,6 +15,7 @@
 #include "ui/TrayIcon.h"
 #include "ui/TurnU.h"
 #include "ui/WindowToggle.h"
+#include "ui/components/Controls.h"
 #include "ui/components/Fonts.h"
 #include "ui/components/FrameStrip.h"
 #include "ui/components/Gauge.h"
@@ -49,15 +50,6 @@ constexpr int kPollInterval = core::kPollMs;
 constexpr int kStepInterval = core::kStepTickMs;
 constexpr int kRestingPollInterval = core::kRestingLookMs;
 
-QGroupBox* addGroup(QWidget* parent, const char* name, const QString& title, const QRect& geometry)
-{
-    auto* group = new GroupBox(title, parent);
-    group->setObjectName(QLatin1String(name));
-    group->setGeometry(geometry);
-    group->setFont(windowBoldFont());
-    return group;
-}
-
 Panel* addLoweredPanel(QWidget* parent, const char* name, const QRect& geometry)
 {
     auto* panel = new Panel(parent);
@@ -65,17 +57,6 @@ Panel* addLoweredPanel(QWidget* parent, const char* name, const QRect& geometry)
     panel->setGeometry(geometry);
     panel->setBevels(Panel::Bevel::Lowered, Panel::Bevel::Lowered);
     return panel;
-}
-
-Label* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-                bool bold, Qt::Alignment alignment = Qt::AlignLeft)
-{
-    auto* label = new Label(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setFont(bold ? windowBoldFont() : windowFont());
-    label->setHorizontalAlignment(alignment);
-    return label;
 }
 
 QCheckBox* addCheckBox(QWidget* parent, const char* name, const QString& caption,
@@ -464,13 +445,9 @@ bool TfmMain::event(QEvent* event)
 
 void TfmMain::closeEvent(QCloseEvent* event)
 {
-    bool canClose = true;
-    FormCloseQuery(canClose);
-    if (!canClose) {
-        event->ignore();
+    if (!answerCloseQuery(*this, *event)) {
         return;
     }
-    event->accept();
     FormStorage1.closeAccepted();
     emit mainClosed();
 }
@@ -515,8 +492,8 @@ void TfmMain::catchUpQuietPolls(int64_t throughMs)
     if (m_polledMs < 0 || throughMs <= m_polledMs) {
         return;
     }
-    const std::optional<int32_t> zOut = core::computeZRepeated(
-        heldSample(), m_heldTuning, m_state.ring, throughMs - m_polledMs);
+    const std::optional<int32_t> zOut =
+        core::computeZRepeated(heldSample(), m_heldTuning, m_state.ring, throughMs - m_polledMs);
     m_polledMs = throughMs;
     if (zOut && *zOut != m_state.ZOut) {
         m_state.ZOut = *zOut;

@@ -50,9 +50,10 @@ hint_window() {
 e2e_start
 eval "$(xdotool getwindowgeometry --shell "$E2E_TRAY")"
 icon_x=$((X + WIDTH / 2)) icon_y=$((Y + HEIGHT / 2))
+away_x=400 away_y=300 # far from the icon and from every window the program shows
 
 # --- Pressed on the icon, released away from it: no click. A double click toggles once.
-xdotool mousemove --sync $icon_x $icon_y mousedown 1 mousemove --sync 400 300 mouseup 1
+xdotool mousemove --sync $icon_x $icon_y mousedown 1 mousemove --sync $away_x $away_y mouseup 1
 handled
 [ -z "$(e2e_visible_windows)" ] || x_fail "a press dragged off the icon showed: $(e2e_visible_windows)"
 xdotool mousemove --sync $icon_x $icon_y click --repeat 2 --delay 80 1
@@ -80,7 +81,7 @@ x_wait_window "$E2E_ABOUT"
 e2e_wait_still "$E2E_ABOUT"
 read -r x y w h < <(e2e_frame "$E2E_ABOUT")
 x_screenshot first-show-about >/dev/null
-[ "$x $y" = "$((1024 / 2 - w / 2)) $((768 / 2 - h / 2))" ] ||
+e2e_centred "$x" "$y" "$w" "$h" ||
     x_fail "About at $x,$y (size ${w}x$h) is not centred on its first show"
 for t in "$E2E_MAIN" "$E2E_TWEAK" "$E2E_RECEIVER" "$E2E_ABOUT"; do has_eye "$t"; done
 e2e_menu About
@@ -88,7 +89,7 @@ e2e_wait_hidden "$E2E_ABOUT"
 
 # --- A Zmax typed above the range stays through a switch to another program and back, and
 # is limited when the focus moves on within the window.
-e2e_click_in "$E2E_TWEAK" 110 114
+e2e_click_zmax
 # Appended: typed digit by digit from the start, the value would pass below Zmin on its
 # way, where the program corrects it.
 xdotool key End 0

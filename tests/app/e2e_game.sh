@@ -62,6 +62,7 @@ expect_sign game-sign-over-xev 0 0
 # No device: the input Z rests at 0, below Zmin 100, so the walk goes down to -6.
 x_wait_key_count F12 6
 sleep 0.3
+x_sentinel
 x_wait_key_count F12 6
 [ "$(x_key_count F11)" -eq 0 ] || x_fail "F11 while the head rests"
 e2e_visible_windows | grep -q -x -F "$E2E_MAIN" && x_fail "the Indicators window was shown"
@@ -90,9 +91,10 @@ xdotool windowactivate "$fullscreen"
 expect_focus "$fullscreen" "the full-screen xterm again"
 expect_sign game-fullscreen-raised 0 0
 # Dragged by its middle over the full-screen window, which keeps the focus.
-xdotool mousemove --sync 8 8 mousedown 1
+sign_grip=8 # a point of the sign, which stands at 0,0
+xdotool mousemove --sync $sign_grip $sign_grip mousedown 1
 for step in 1 2 3 4; do
-    xdotool mousemove --sync $((8 + step * 25)) $((8 + step * 20))
+    xdotool mousemove --sync $((sign_grip + step * 25)) $((sign_grip + step * 20))
 done
 xdotool mouseup 1
 expect_sign game-fullscreen-dragged 100 80

@@ -47,6 +47,7 @@ x_screenshot hotkey-sign >/dev/null
 x_wait_active "$X_XEV_WIN" 1
 down=$(settled_count F12)
 [ "$down" -ge 1 ] && [ "$down" -le 6 ] || x_fail "$down F12 after switching on"
+x_sentinel
 [ "$(x_key_count F11)" -eq 0 ] || x_fail "F11 while the head rests"
 [ "$(x_key_count F7)" -eq 0 ] || x_fail "xev saw the hotkey"
 
@@ -56,6 +57,7 @@ wait_sign hidden
 e2e_device plug
 e2e_device axes 32767 32767 0
 sleep 0.3
+x_sentinel
 [ "$(x_key_count F11)" -eq 0 ] || x_fail "F11 while Z control was off"
 
 # A held hotkey switches once, and the keys reach xev while it is still held.
@@ -74,9 +76,9 @@ wait_sign hidden
 # --- Ctrl+Shift+F8 in the hotkey field, then OK. (Ctrl+Alt+F1..F12 never reach a program on
 # X: the server keeps them for switching consoles.)
 e2e_menu Tweak
-e2e_click_in "$E2E_TWEAK" 228 349
+e2e_click_hotkey_field
 xdotool key ctrl+shift+F8
-e2e_click_in "$E2E_TWEAK" 316 348
+e2e_click_hotkey_ok
 x_screenshot hotkey-changed >/dev/null
 e2e_close_box "$E2E_TWEAK"
 e2e_wait_hidden "$E2E_TWEAK"

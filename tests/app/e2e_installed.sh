@@ -57,7 +57,7 @@ for c in "${cases[@]}"; do
     x_wait_window "$E2E_MAIN"
     xdotool windowmove "$X_WIN" 40 60
     e2e_wait_still "$E2E_MAIN"
-    e2e_click_in "$E2E_MAIN" 140 312 # Invert X
+    e2e_click_invert_x
     read -r -a frame < <(e2e_frame "$E2E_MAIN")
     [ ! -e "$ini" ] || x_fail "$name: the settings file was written before Exit"
     e2e_exit

@@ -31,7 +31,6 @@ e2e_device plug
 e2e_device axes 32767 32767 45535
 e2e_tray_click
 x_wait_window "$E2E_MAIN"
-sb_move() { e2e_click_in "$E2E_MAIN" 286 311; }
 x_start_xev
 xdotool key F1 # xev's log proves it has the focus before anything is counted
 x_wait_key_count F1 1
@@ -39,15 +38,17 @@ x_wait_key_count F1 1
 # Switch off: leaning in sends nothing.
 e2e_device axes 32767 32767 0
 sleep 0.3
+x_sentinel
 [ "$(x_key_count F11)" -eq 0 ] || x_fail "F11 arrived while Z control was off"
 
 # Switch on, back to rest, focus back to xev, then lean in: six F11 at xev.
 e2e_device axes 32767 32767 45535
-sb_move
+e2e_click_z_moving
 x_screenshot instance-indicators-z-on >/dev/null
 xdotool windowactivate "$X_XEV_WIN" 2>/dev/null || true
 x_wait_active "$X_XEV_WIN"
 sleep 0.2
+x_sentinel
 [ "$(x_key_count F11)$(x_key_count F12)" = 00 ] || x_fail "keys sent while the head rested in range"
 e2e_device axes 32767 32767 0
 x_wait_key_count F11 6
@@ -55,21 +56,23 @@ sleep 0.2
 x_wait_key_count F11 6
 
 # Switch off again, lean back: no F12.
-sb_move
+e2e_click_z_moving
 xdotool windowactivate "$X_XEV_WIN" 2>/dev/null || true
 x_wait_active "$X_XEV_WIN"
 e2e_device axes 32767 32767 65535
 sleep 0.3
+x_sentinel
 [ "$(x_key_count F12)" -eq 0 ] || x_fail "F12 arrived while Z control was off"
 
 # Mode "Off" in the Tweak window, switch on: still nothing.
 e2e_menu Tweak
-e2e_click_in "$E2E_TWEAK" 300 302
+e2e_click_mode Off
 x_screenshot instance-tweak-mode-off >/dev/null
-sb_move
+e2e_click_z_moving
 xdotool windowactivate "$X_XEV_WIN" 2>/dev/null || true
 x_wait_active "$X_XEV_WIN"
 sleep 0.3
+x_sentinel
 [ "$(x_key_count F12)" -eq 0 ] || x_fail "F12 arrived in mode Off"
 [ "$(x_key_count F11)" -eq 6 ] || x_fail "F11 arrived in mode Off"
 

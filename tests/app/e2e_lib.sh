@@ -172,6 +172,28 @@ e2e_click_in() {
     xdotool mousemove --sync --window "$X_WIN" "$2" "$3" click 1
 }
 
+# The controls the tests click, by name; the numbers are their places in the window's client
+# area.
+e2e_click_z_moving() { e2e_click_in "$E2E_MAIN" 286 311; } # sbMOVE, "Z moving"
+e2e_click_invert_x() { e2e_click_in "$E2E_MAIN" 140 312; }
+e2e_click_zmax() { e2e_click_in "$E2E_TWEAK" 110 114; }
+e2e_click_hotkey_field() { e2e_click_in "$E2E_TWEAK" 228 349; }
+e2e_click_hotkey_ok() { e2e_click_in "$E2E_TWEAK" 316 348; }
+# e2e_click_mode 3|Off: an item of the Z-control radio group.
+e2e_click_mode() {
+    case $1 in
+    3) e2e_click_in "$E2E_TWEAK" 175 301 ;;
+    Off) e2e_click_in "$E2E_TWEAK" 300 302 ;;
+    *) x_fail "e2e_click_mode: no mode $1" ;;
+    esac
+}
+
+# e2e_centred X Y W H: true when a frame at X,Y of W x H is centred on the screen.
+e2e_centred() {
+    x_screen_size
+    [ "$1 $2" = "$((X_SCREEN_W / 2 - $3 / 2)) $((X_SCREEN_H / 2 - $4 / 2))" ]
+}
+
 # e2e_frame TITLE: "left top width height" of the window's outer frame on the screen.
 e2e_frame() {
     x_wait_window "$1"

@@ -38,16 +38,18 @@ move_frame() { # move_frame TITLE X Y
         sleep 0.05
     done
 }
-placement='FormVersion,Flags,ShowCmd,PixelsPerInch,MinMaxPos(1024x768),MinMaxPos,NormPos(1024x768),NormPos,Visible'
+x_screen_size
+screen=${X_SCREEN_W}x$X_SCREEN_H
+placement="FormVersion,Flags,ShowCmd,PixelsPerInch,MinMaxPos($screen),MinMaxPos,NormPos($screen),NormPos,Visible"
 
 # --- First run: no file. Show and move three windows, tick a box, pick mode "3", show the sign.
 e2e_start
 e2e_tray_click
 move_frame "$E2E_MAIN" 40 60
-e2e_click_in "$E2E_MAIN" 140 312 # Invert X
+e2e_click_invert_x
 e2e_menu Tweak
 move_frame "$E2E_TWEAK" 420 90
-e2e_click_in "$E2E_TWEAK" 175 301 # mode "3"
+e2e_click_mode 3
 e2e_menu "$E2E_RECEIVER"
 move_frame "$E2E_RECEIVER" 820 120
 xdotool key F7
@@ -104,7 +106,7 @@ e2e_device axes 32767 32767 0
 x_wait_key_count F11 6
 xdotool key F7
 # A logout (SIGTERM) ends the program as Exit does: the box unticked now is kept.
-e2e_click_in "$E2E_MAIN" 140 312 # Invert X
+e2e_click_invert_x
 kill -TERM "$E2E_PID"
 x_wait_exit "$E2E_PID"
 [ "$X_STATUS" -eq 0 ] || x_fail "SIGTERM: the program ended with status $X_STATUS"

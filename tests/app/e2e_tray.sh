@@ -42,7 +42,7 @@ for i in 0 1 2 3; do
         [ "$again" = "$first" ] || x_fail "$title came back at $again, was at $first"
     else
         read -r x y w h <<<"$again"
-        [ "$x $y" = "$((1024 / 2 - w / 2)) $((768 / 2 - h / 2))" ] ||
+        e2e_centred "$x" "$y" "$w" "$h" ||
             x_fail "About at $x,$y (size ${w}x$h) is not centred"
     fi
     e2e_menu "$item"

@@ -27,15 +27,14 @@ private:
     }
 
     // What the window's screen shows now, against what it would paint afresh.
-    static void compareScreenWithFreshPaint(QWidget& window)
+    static bool screenShowsFreshPaint(QWidget& window)
     {
         const QImage onScreen = window.screen()
                                     ->grabWindow(window.winId())
                                     .toImage()
                                     .convertToFormat(QImage::Format_RGB32);
         const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(onScreen.size(), fresh.size());
-        QVERIFY2(onScreen == fresh, "the screen misses changes made while the head moved");
+        return onScreen == fresh;
     }
 
 private slots:
@@ -55,8 +54,9 @@ private slots:
             f.main->tmAskVLTimer();
             QCoreApplication::processEvents();
         }
-        QTest::qWait(100);
-        compareScreenWithFreshPaint(*f.main);
+        // The repaints are paced: the last one comes within a frame or two.
+        QTRY_VERIFY2(screenShowsFreshPaint(*f.main),
+                     "the screen misses changes made while the head moved");
     }
 };
 

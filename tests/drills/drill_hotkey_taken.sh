@@ -21,7 +21,7 @@ e2e_device axes 32767 32767 45535
 # The Indicators window shown once puts the stored smoothing level in force.
 e2e_tray_click
 x_wait_window "$E2E_MAIN"
-e2e_click_in "$E2E_MAIN" 286 311 # "Z moving"
+e2e_click_z_moving
 x_screenshot hotkey-taken-z-on >/dev/null
 x_start_xev
 xdotool key F1 # xev's log proves it has the focus before anything is counted

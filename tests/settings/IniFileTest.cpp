@@ -1,6 +1,6 @@
 #include "settings/IniFile.h"
 
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 #include "settings/IniFuzz.h"
 
 #include <fstream>

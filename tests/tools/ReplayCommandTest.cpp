@@ -76,7 +76,9 @@ TEST(ReplayCommand, BadInputFailsWithOneLineAndNoOutput)
         {{"/nonexistent/trace.csv"},
          "",
          "vistrel-trace replay: cannot read /nonexistent/trace.csv"},
-        {{testing::TempDir()}, "", "vistrel-trace replay: " + testing::TempDir()},
+        {{tool_run::privateDir().string()},
+         "",
+         "vistrel-trace replay: " + tool_run::privateDir().string()},
     };
     for (const auto& c : cases) {
         const ToolRun run = replay(c.args, c.stdinText);

@@ -1,5 +1,7 @@
 #include "tools/ReplayOptions.h"
 
+#include "tests/support/TempDir.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,10 +19,11 @@ std::optional<ReplayOptions> parse(const std::vector<std::string>& args, std::st
     return parseReplayOptions(args, error);
 }
 
-// A settings file in the test's temporary folder.
+// A settings file in this test program's own folder.
 std::string writeIni(const std::string& name, const std::string& text)
 {
-    const auto path = std::filesystem::path(testing::TempDir()) / name;
+    static const TempDir dir;
+    const auto path = dir / name;
     std::ofstream(path) << text;
     return path.string();
 }

@@ -1,6 +1,8 @@
 // Runs vistrel-trace as a program and collects its exit status and output.
 #pragma once
 
+#include "tests/support/TempDir.h"
+
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -32,27 +34,11 @@ inline std::string slurp(const fs::path& path)
     return text.str();
 }
 
-// A folder of this test program's own, removed when it ends: test programs run side by side.
+// A folder of this test program's own, removed when it ends.
 inline const fs::path& privateDir()
 {
-    struct Dir
-    {
-        fs::path path;
-        Dir()
-        {
-            std::string pattern = (fs::path(testing::TempDir()) / "vistrel-tool-XXXXXX").string();
-            if (mkdtemp(pattern.data()) != nullptr) {
-                path = pattern;
-            }
-        }
-        ~Dir()
-        {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    };
-    static const Dir dir;
-    return dir.path;
+    static const TempDir dir;
+    return dir.path();
 }
 
 inline fs::path writeFile(const std::string& name, const std::string& text)

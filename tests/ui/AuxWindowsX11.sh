@@ -25,7 +25,8 @@ check_sign() {
 
     # xev laid over the sign and clicked, so raised: the sign still shows above it.
     xdotool windowmove --sync "$X_XEV_WIN" 0 0
-    xdotool mousemove --sync 150 120 click 1
+    local in_xev_x=150 in_xev_y=120 # xev now spans 0,0 to 300,200 and more with its frame
+    xdotool mousemove --sync $in_xev_x $in_xev_y click 1
     sleep 0.2
     x_stacked_above "$sign" "$X_XEV_WIN" || x_fail "the sign went below the active window"
     x_screenshot sign-over-xev >/dev/null

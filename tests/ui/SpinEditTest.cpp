@@ -1,5 +1,7 @@
 #include "ui/components/SpinEdit.h"
 
+#include "core/TweakSettings.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using vistrel::core::TweakField;
 using vistrel::ui::SpinEdit;
 
 namespace {
@@ -41,7 +44,7 @@ struct FocusWindow
     }
 };
 
-// Two fields corrected by each other's change handlers, as the output range is.
+// Two fields corrected by each other's change handlers, with the Tweak window's rule and ranges.
 struct Interlock
 {
     SpinEdit zmax;
@@ -53,10 +56,13 @@ struct Interlock
 
     Interlock(int min, int max)
     {
-        zmax.setRange(200, 65500);
-        zmax.setStep(100);
-        zmin.setRange(100, 65000);
-        zmin.setStep(100);
+        const auto limit = [](SpinEdit& edit, TweakField field) {
+            const vistrel::core::SpinField& f = vistrel::core::spinField(field);
+            edit.setRange(f.min, f.max);
+            edit.setStep(f.step);
+        };
+        limit(zmax, TweakField::sbZmax);
+        limit(zmin, TweakField::sbZmin);
         zmin.setValue(min);
         zmax.setValue(max);
         QObject::connect(&zmax, &SpinEdit::changed, [this] { onZmax(); });
@@ -67,8 +73,8 @@ struct Interlock
     {
         ++depth;
         log << QStringLiteral("max%1:%2").arg(depth).arg(zmax.value());
-        if (zmax.value() <= zmin.value()) {
-            zmax.setValue(zmin.value() + 100);
+        if (const auto corrected = vistrel::core::zmaxCorrection(zmax.value(), zmin.value())) {
+            zmax.setValue(static_cast<int>(*corrected));
         }
         gaugeMax = zmax.value();
         --depth;
@@ -78,8 +84,8 @@ struct Interlock
     {
         ++depth;
         log << QStringLiteral("min%1:%2").arg(depth).arg(zmin.value());
-        if (zmin.value() >= zmax.value()) {
-            zmin.setValue(zmax.value() - 100);
+        if (const auto corrected = vistrel::core::zminCorrection(zmin.value(), zmax.value())) {
+            zmin.setValue(static_cast<int>(*corrected));
         }
         gaugeMin = zmin.value();
         --depth;

@@ -155,6 +155,21 @@ x_wait_key_count() {
     done
 }
 
+# x_sentinel: closes a "nothing arrived" check. F1, which no program under test sends, is typed
+# into the focused xev and awaited in its log: every key that reached xev before it is logged
+# by then, so a count read afterwards is final.
+x_sentinel() {
+    local n
+    n=$(x_key_count F1)
+    xdotool key F1
+    x_wait_key_count F1 $((n + 1))
+}
+
+# x_screen_size: sets X_SCREEN_W and X_SCREEN_H, the screen's size in pixels.
+x_screen_size() {
+    read -r X_SCREEN_W X_SCREEN_H < <(xdotool getdisplaygeometry)
+}
+
 # x_cleanup: ends what x_spawn started, newest first, by PID.
 x_cleanup() {
     local i pid

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 #include <string>
 
-// A fresh folder for one test, removed with everything in it afterwards.
+// A fresh folder of its own, removed with everything in it afterwards: test programs run
+// side by side without meeting in the shared temporary folder.
 class TempDir
 {
 public:
     TempDir()
     {
-        std::string pattern = testing::TempDir() + "vistrel-settings-XXXXXX";
+        std::string pattern = testing::TempDir() + "vistrel-test-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
             ADD_FAILURE() << "mkdtemp failed";
         }
