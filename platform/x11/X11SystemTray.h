@@ -31,6 +31,7 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     xcb_atom_t selection_ = XCB_ATOM_NONE;
+    xcb_window_t owner_ = XCB_WINDOW_NONE; // the tray's window, as last heard
     std::uint8_t xfixesEvent_ = 0;
     bool available_ = false;
     bool recheckPending_ = false;
