@@ -777,12 +777,13 @@ void TfmMain::setTrayMissing(bool missing)
             IndicatorsClick();
         }
     } else {
+        // Hidden while minimized, it stays minimized for Qt: the next show from the tray
+        // restores it. Restoring it here, hidden, would map it again, and the window manager
+        // would take it back as an icon.
         if (!m_state.MainHidden) {
             IndicatorsClick();
         }
         setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-        // Minimized in the meantime, it would come back minimized from the tray.
-        setWindowState(windowState() & ~Qt::WindowMinimized);
     }
 }
 

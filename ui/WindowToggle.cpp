@@ -77,6 +77,11 @@ void toggleWindow(QWidget& window, bool& hidden, const std::function<void()>& pl
     setStayOnTop(window, false);
     if (wasHidden) {
         window.show();
+        // Hidden while minimized, it would be mapped as an icon; mapping it once more asks the
+        // window manager for the normal state.
+        if (window.windowState() & Qt::WindowMinimized) {
+            window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        }
         window.raise();
         window.activateWindow();
     } else {

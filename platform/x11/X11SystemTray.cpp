@@ -66,7 +66,11 @@ void X11SystemTray::watchSelection()
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    xcb_flush(connection_);
+    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_),
+                                      nullptr),
+        &std::free);
+    owner_ = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 void X11SystemTray::watchBus()
@@ -88,9 +92,22 @@ bool X11SystemTray::nativeEventFilter(const QByteArray& eventType, void* message
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & ~0x80) == xfixesEvent_ &&
-        reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event)->selection ==
-            selection_) {
+    const auto type = event->response_type & ~0x80;
+    if (type == xfixesEvent_) {
+        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        if (notify->selection == selection_) {
+            // On the owner's end the selection is told first: the window is kept until it is
+            // seen destroyed.
+            if (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER) {
+                owner_ = notify->owner;
+            }
+            recheckSoon();
+        }
+    } else if (type == XCB_DESTROY_NOTIFY && owner_ != XCB_WINDOW_NONE &&
+               reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == owner_) {
+        // Qt remembers the tray's window until it sees it destroyed, which may come after
+        // the selection's news: asked before, it would still answer that the tray is there.
+        owner_ = XCB_WINDOW_NONE;
         recheckSoon();
     }
     return false;

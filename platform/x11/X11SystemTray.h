@@ -9,7 +9,8 @@ namespace vistrel::platform::x11 {
 
 // Qt's own answer to whether its tray icon can be shown: the StatusNotifierItem host on the
 // session bus when Qt found one at start, else the owner of the X tray selection. Both are
-// watched: the selection through XFixes on Qt's connection, the bus's watcher service by name.
+// watched: the selection through XFixes on Qt's connection (and the tray's window to its end,
+// which Qt waits for), the bus's watcher service by name.
 class X11SystemTray final : public SystemTray, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -31,6 +32,7 @@ private:
 
     xcb_connection_t* connection_ = nullptr;
     xcb_atom_t selection_ = XCB_ATOM_NONE;
+    xcb_window_t owner_ = XCB_WINDOW_NONE; // the tray's window, as last heard
     std::uint8_t xfixesEvent_ = 0;
     bool available_ = false;
     bool recheckPending_ = false;

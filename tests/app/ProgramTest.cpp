@@ -367,7 +367,8 @@ void ProgramTest::readOnlyFileReportsEveryWindowAndStillEnds()
 }
 
 // Without a tray after the start-up the Indicators window is shown with a box, once in a run;
-// its close box keeps it; a tray that comes hides it and gives the close box back its hiding.
+// its close box keeps it; a tray that comes hides it (the icon brings it back restored) and
+// gives the close box back its hiding.
 void ProgramTest::withoutTrayTheIndicatorsWindowStandsIn()
 {
     fakes_.tray->setAvailable(false);
@@ -389,10 +390,10 @@ void ProgramTest::withoutTrayTheIndicatorsWindowStandsIn()
 
     fakes_.tray->setAvailable(true);
     QVERIFY(main.isHidden());
-    QVERIFY(!(main.windowState() & Qt::WindowMinimized));
     QCOMPARE(main.contextMenuPolicy(), Qt::DefaultContextMenu);
     main.IndicatorsClick();
     QVERIFY(main.isVisible());
+    QVERIFY(!(main.windowState() & Qt::WindowMinimized));
     QVERIFY(!main.close());
     QVERIFY(main.isHidden());
 

@@ -96,8 +96,13 @@ e2e_wait_tray_settled() {
 
 # e2e_tray_click [BUTTON]: clicks the middle of the tray icon (button 1 unless given).
 e2e_tray_click() {
+    local x y
     eval "$(xdotool getwindowgeometry --shell "$E2E_TRAY")"
-    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click "${1:-1}"
+    x=$((X + WIDTH / 2)) y=$((Y + HEIGHT / 2))
+    # --sync waits for a motion, which never comes (16 s) when the pointer is there already.
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$X" -eq "$x" ] && [ "$Y" -eq "$y" ] || xdotool mousemove --sync "$x" "$y"
+    xdotool click "${1:-1}"
 }
 
 # e2e_menu ITEM: chooses ITEM of the tray menu: a right click opens it, the mouse rests on

@@ -2,8 +2,9 @@
 # A desktop without a system tray (run under xrun --no-tray): after the start-up the
 # Indicators window stands in for the icon, with a box that says why, once; its right click
 # opens the tray menu; its close box minimizes it; a second start says where it is. A tray
-# that starts later (trayer, an independent XEmbed tray) takes over: the window is hidden and
-# the icon shows it; when that tray goes away the window is back, without a second box.
+# that starts later (trayer, an independent XEmbed tray) takes over: the minimized window is
+# withdrawn, each click on the icon shows or hides it; when that tray goes away the window is
+# back, without a second box.
 # Usage (under scripts/xrun --no-tray): e2e_no_tray.sh PATH-TO-vistrel-e2e
 set -euo pipefail
 E2E_PROGRAM=$1
@@ -41,6 +42,13 @@ close_notice() {
     e2e_wait_hidden "$NOTICE"
 }
 
+# withdrawn WINDOW: the window manager has let it go: no WM_STATE Normal or Iconic, and not
+# in its list of clients (the taskbar's entries).
+withdrawn() {
+    ! xprop -id "$1" WM_STATE | grep -q -e Normal -e Iconic &&
+        ! xprop -root _NET_CLIENT_LIST | grep -q -w "$(printf '0x%x' "$1")"
+}
+
 # --- Start: the window and the box.
 x_spawn "$E2E_BIN" </dev/null
 E2E_PID=$X_PID
@@ -75,17 +83,7 @@ xdotool key Return
 x_wait_exit "$second"
 [ "$X_STATUS" -eq 0 ] || x_fail "the second copy ended with status $X_STATUS"
 
-# A tray that starts after the program (and goes again) is not yet followed reliably: with
-# the window minimized the hide does not always take it out of icewm's taskbar, and a click
-# on the icon in that tray does not always show it. Run with VISTREL_E2E_LATE_TRAY=1 to try.
-if [ -z "${VISTREL_E2E_LATE_TRAY:-}" ]; then
-    kill -TERM "$E2E_PID" # the road of Exit
-    x_wait_exit "$E2E_PID"
-    [ "$X_STATUS" -eq 0 ] || x_fail "the program ended with status $X_STATUS"
-    exit 0
-fi
-
-# --- A tray starts: the window goes, the icon shows it.
+# --- A tray starts while the window is minimized: the window goes, the icon shows it.
 x_spawn trayer --edge top --align right --widthtype pixel --width 64 --height 32 --SetDockType true
 tray_pid=$X_PID
 deadline=$(_x_deadline $X_TIMEOUT)
@@ -99,20 +97,26 @@ while [ -z "$icon" ]; do
     _x_in_time "$deadline" || x_fail "no icon in the new tray"
     sleep 0.1
 done
-# Hidden, no longer minimized: gone from the taskbar too.
+# Withdrawn: neither shown nor minimized, and gone from the taskbar.
 deadline=$(_x_deadline $X_TIMEOUT)
-while xprop -id "$main" WM_STATE | grep -q -e Normal -e Iconic; do
+until withdrawn "$main"; do
     _x_in_time "$deadline" || x_fail "the Indicators window stayed with the new tray"
     sleep 0.05
 done
 x_screenshot no-tray-tray-started >/dev/null
 E2E_TRAY=$icon
 e2e_wait_tray_settled
-e2e_tray_click
-x_wait_window "$E2E_MAIN"
-sleep 0.6
-e2e_tray_click
-e2e_wait_hidden "$E2E_MAIN"
+# Taken back by the window manager in the meantime, it would come as an icon on a click.
+withdrawn "$main" || x_fail "the Indicators window came back: $(xprop -id "$main" WM_STATE)"
+for round in 1 2; do
+    e2e_tray_click
+    x_wait_window "$E2E_MAIN"
+    sleep 0.6 # two clicks closer together would be a double click
+    e2e_tray_click
+    e2e_wait_hidden "$E2E_MAIN"
+    sleep 0.6
+done
+withdrawn "$main" || x_fail "the Indicators window stayed in the taskbar after the icon hid it"
 
 # --- The tray goes away: the window is back, and nothing is said again.
 kill -TERM "$tray_pid"
