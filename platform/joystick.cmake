@@ -6,5 +6,6 @@ target_sources(vistrel_platform PRIVATE
   sdl/SdlJoystick.cpp
   sdl/VirtualJoystick.cpp
   sdl/DeviceWatch.cpp
+  sdl/AxisOnlyDevices.cpp
   fake/FakeJoystick.cpp)
 target_link_libraries(vistrel_platform PRIVATE SDL2::SDL2)

@@ -1,4 +1,5 @@
 #include "platform/Joystick.h"
+#include "platform/sdl/AxisOnlyDevices.h"
 #include "platform/sdl/DeviceWatch.h"
 #include "platform/sdl/JoystickSubsystem.h"
 #include "platform/sdl/VirtualJoystick.h"
@@ -73,6 +74,10 @@ public:
     explicit SdlJoystick(JoystickSources sources)
         : sources_(sources), watching_(QAbstractEventDispatcher::instance() != nullptr)
     {
+        if (subsystem_.ok() && sources_ == JoystickSources::All &&
+            sdl::AxisOnlyDevices::neededBySdl()) {
+            axisOnly_ = std::make_unique<sdl::AxisOnlyDevices>(watching_);
+        }
     }
     ~SdlJoystick() override;
     SdlJoystick(const SdlJoystick&) = delete;
@@ -108,6 +113,8 @@ private:
 
     sdl::JoystickSubsystem subsystem_; // first member: outlives every handle below
     JoystickSources sources_;
+    // Buttonless head trackers SDL's own scan drops; only where SDL scans.
+    std::unique_ptr<sdl::AxisOnlyDevices> axisOnly_;
     std::vector<Slot> slots_; // index = ID; an empty slot has no handle
     int live_ = 0;
     // Devices SDL lists that have no slot: filtered out or failed to open. Not retried
@@ -186,7 +193,13 @@ void SdlJoystick::update(bool full)
         }
     }
     lastUpdate_ = std::chrono::steady_clock::now();
+    if (axisOnly_) {
+        axisOnly_->readNodes();
+    }
     SDL_JoystickUpdate();
+    if (axisOnly_) {
+        axisOnly_->refresh();
+    }
     dropDetached();
     // Every listed device either has a slot or is skipped; only a skipped one can be
     // swapped for a new device without the count changing.
@@ -269,7 +282,10 @@ void SdlJoystick::place(SDL_Joystick* joy, SDL_JoystickID instance)
     free->axes = std::max(SDL_JoystickNumAxes(joy), 0);
     free->buttons = std::max(SDL_JoystickNumButtons(joy), 0);
     if (watching_) {
-        const int fd = sdl::openWatchDescriptor(joy);
+        int fd = axisOnly_ ? axisOnly_->openWatchDescriptor(instance) : -1;
+        if (fd < 0) {
+            fd = sdl::openWatchDescriptor(joy);
+        }
         if (fd >= 0) {
             free->watch = std::make_unique<sdl::DeviceWatch>(fd, &changed_, [this] {
                 if (speakHandler_) {
