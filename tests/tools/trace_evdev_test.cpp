@@ -26,8 +26,9 @@ using namespace std::chrono_literals;
 using vistrel::testing::EvdevBed;
 using vistrel::testing::EvdevDeviceSetup;
 
-// Runs the tool with stdout into a file; the child inherits the bed's environment.
-pid_t startTool(const std::vector<std::string>& args, const fs::path& out)
+// Runs the tool with stdout (and stderr, if given) into files; the child inherits the bed's
+// environment.
+pid_t startTool(const std::vector<std::string>& args, const fs::path& out, const fs::path& err = {})
 {
     std::vector<std::string> argv{VISTREL_TRACE_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -40,6 +41,10 @@ pid_t startTool(const std::vector<std::string>& args, const fs::path& out)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!err.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = -1;
     posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -89,13 +94,23 @@ protected:
     {
         bed.move(node, 32767, 32767, 25535); // at rest before the recording starts
         const fs::path trace = dir / "lean.csv";
-        const pid_t tool =
-            startTool({"record", "--id", "0", "--out", trace.string()}, dir / "out.txt");
+        const pid_t tool = startTool({"record", "--id", "0", "--out", trace.string()},
+                                     dir / "out.txt", dir / "progress.txt");
         ASSERT_GT(tool, 0);
 
+        // Taken by a read, and a poll done with it: SDL reads on until the node is empty, so
+        // the next value written while that poll still reads would share its row.
         const auto waitTaken = [&](unsigned long before) {
             const auto deadline = std::chrono::steady_clock::now() + 10s;
-            while (bed.reads(node).taken <= before) {
+            EvdevBed::Reads reads;
+            while ((reads = bed.reads(node)).taken <= before) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    return false;
+                }
+                std::this_thread::sleep_for(1ms);
+            }
+            // Nothing new is queued, so two more reads mean the poll that took it has ended.
+            while (bed.reads(node).calls < reads.calls + 2) {
                 if (std::chrono::steady_clock::now() > deadline) {
                     return false;
                 }
@@ -103,9 +118,11 @@ protected:
             }
             return true;
         };
-        // The tool has the device open once it reads the node.
-        const auto opened = std::chrono::steady_clock::now() + 10s;
-        while (bed.reads(node).calls == 0 && std::chrono::steady_clock::now() < opened) {
+        // The first row is written once the tool says so; reads of the node cannot tell, as
+        // SDL reads a node first with the first row's poll, the service a step earlier.
+        const auto started = std::chrono::steady_clock::now() + 10s;
+        while (slurp(dir / "progress.txt").find(" 1 rows") == std::string::npos &&
+               std::chrono::steady_clock::now() < started) {
             std::this_thread::sleep_for(1ms);
         }
         std::vector<int> lean;
@@ -122,7 +139,7 @@ protected:
         }
         std::this_thread::sleep_for(20ms); // a poll or two to write the last row
         kill(tool, SIGINT);
-        ASSERT_EQ(finish(tool), 0) << slurp(dir / "out.txt");
+        ASSERT_EQ(finish(tool), 0) << slurp(dir / "out.txt") << slurp(dir / "progress.txt");
 
         std::istringstream rows(slurp(trace));
         std::string line;
