@@ -193,7 +193,7 @@ bool AxisOnlyDevices::neededBySdl()
            ::access("/run/host/container-manager", F_OK) == 0;
 }
 
-AxisOnlyDevices::AxisOnlyDevices(bool watching) : watching_(watching)
+AxisOnlyDevices::AxisOnlyDevices(bool watching)
 {
     folderFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     // Attributes too: a node is created unreadable and made readable a moment later.
@@ -202,7 +202,7 @@ AxisOnlyDevices::AxisOnlyDevices(bool watching) : watching_(watching)
         ::close(folderFd_);
         folderFd_ = -1;
     }
-    if (folderFd_ >= 0 && watching_) {
+    if (folderFd_ >= 0 && watching) {
         folder_ = std::make_unique<DeviceWatch>(folderFd_, &folderSpoke_);
     }
     refresh();

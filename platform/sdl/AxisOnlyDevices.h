@@ -49,10 +49,9 @@ private:
     bool presented(const std::string& path) const;
     bool folderChanged();
 
-    bool watching_;
     int folderFd_ = -1;                   // inotify on /dev/input
     std::unique_ptr<DeviceWatch> folder_; // owns folderFd_ when watching
-    bool folderSpoke_ = false;
+    bool folderSpoke_ = false;            // what the watch says; looked at through it
     bool rescan_ = true;
     std::chrono::steady_clock::time_point lastScan_;
     std::vector<std::unique_ptr<Node>> nodes_;
