@@ -1,6 +1,7 @@
 # Foreground window: the EWMH active window of the X root.
 target_sources(vistrel_platform PRIVATE
   Foreground.h
-  x11/X11Foreground.h x11/X11Foreground.cpp
+  x11/X11Foreground.h x11/X11Foreground.cpp)
+target_sources(vistrel_platform_testing PRIVATE
   fake/Recorder.h fake/Recorder.cpp
   fake/FakeForeground.h fake/FakeForeground.cpp)

@@ -1,8 +1,8 @@
 #include "platform/Joystick.h"
 #include "platform/sdl/AxisOnlyDevices.h"
 #include "platform/sdl/DeviceWatch.h"
+#include "platform/sdl/InProcessDevices.h"
 #include "platform/sdl/JoystickSubsystem.h"
-#include "platform/sdl/VirtualJoystick.h"
 
 #include <QAbstractEventDispatcher>
 #include <SDL.h>
@@ -71,11 +71,10 @@ class SdlJoystick final : public Joystick
 {
 public:
     // With an event loop on this thread, devices at rest are left alone (see quiet()).
-    explicit SdlJoystick(JoystickSources sources)
-        : sources_(sources), watching_(QAbstractEventDispatcher::instance() != nullptr)
+    explicit SdlJoystick(std::function<bool(int)> admits)
+        : admits_(std::move(admits)), watching_(QAbstractEventDispatcher::instance() != nullptr)
     {
-        if (subsystem_.ok() && sources_ == JoystickSources::All &&
-            sdl::AxisOnlyDevices::neededBySdl()) {
+        if (subsystem_.ok() && !admits_ && sdl::AxisOnlyDevices::neededBySdl()) {
             axisOnly_ = std::make_unique<sdl::AxisOnlyDevices>(watching_);
         }
     }
@@ -112,7 +111,7 @@ private:
     const Slot* slot(unsigned id) const;
 
     sdl::JoystickSubsystem subsystem_; // first member: outlives every handle below
-    JoystickSources sources_;
+    std::function<bool(int)> admits_;  // empty: every device
     // Buttonless head trackers SDL's own scan drops; only where SDL scans.
     std::unique_ptr<sdl::AxisOnlyDevices> axisOnly_;
     std::vector<Slot> slots_; // index = ID; an empty slot has no handle
@@ -215,7 +214,8 @@ void SdlJoystick::update(bool full)
 // devices (a few times a second is soon enough for a plug).
 bool SdlJoystick::quiet() const
 {
-    if (!watching_ || changed_ || sdl::virtualChangesPending()) {
+    const auto& inProcess = sdl::inProcessDevices();
+    if (!watching_ || changed_ || (inProcess.changesPending && inProcess.changesPending())) {
         return false;
     }
     for (const Slot& s : slots_) {
@@ -267,7 +267,7 @@ bool SdlJoystick::holds(SDL_JoystickID instance) const
 
 bool SdlJoystick::admits(int deviceIndex) const
 {
-    return sources_ == JoystickSources::All || SDL_JoystickIsVirtual(deviceIndex);
+    return !admits_ || admits_(deviceIndex);
 }
 
 // The lowest free ID, so an unplugged device's ID waits for the next arrival.
@@ -304,9 +304,16 @@ const SdlJoystick::Slot* SdlJoystick::slot(unsigned id) const
 
 } // namespace
 
-std::unique_ptr<Joystick> createJoystick(JoystickSources sources)
+namespace sdl {
+std::unique_ptr<Joystick> createSdlJoystick(std::function<bool(int)> admits)
 {
-    return std::make_unique<SdlJoystick>(sources);
+    return std::make_unique<SdlJoystick>(std::move(admits));
+}
+} // namespace sdl
+
+std::unique_ptr<Joystick> createJoystick()
+{
+    return std::make_unique<SdlJoystick>(std::function<bool(int)>{});
 }
 
 } // namespace vistrel::platform

@@ -117,11 +117,11 @@ private slots:
 #ifdef VISTREL_CHURN_EVDEV
         testing::EvdevBed bed(udevRuns());
         const auto plug = [&bed](int x, int y) { return std::make_unique<PluggedNode>(bed, x, y); };
-        fakes.services.joystick = platform::createJoystick(platform::JoystickSources::All);
+        fakes.services.joystick = platform::createJoystick();
         platform::Joystick* joystick = fakes.services.joystick.get();
 #else
         const auto plug = plugHeadTracker;
-        fakes.services.joystick = platform::createJoystick(platform::JoystickSources::VirtualOnly);
+        fakes.services.joystick = platform::sdl::createVirtualOnlyJoystick();
 #endif
         fakes.joystick = nullptr;
         app::Program program(fakes.services, dir.filePath(QStringLiteral("Vistrel.ini")));
