@@ -48,14 +48,8 @@ public:
     virtual void setSpeakHandler(std::function<void()> /*handler*/) {}
 };
 
-enum class JoystickSources
-{
-    All,
-    VirtualOnly, // tests: real devices on the machine stay invisible
-};
-
 // The SDL-backed service.
-std::unique_ptr<Joystick> createJoystick(JoystickSources sources = JoystickSources::All);
+std::unique_ptr<Joystick> createJoystick();
 
 // Process settings the joystick backend reads from the environment. Changing the
 // environment is only safe while one thread runs: call it first in main.

@@ -1,10 +1,12 @@
-# Joystick service: SDL2's joystick subsystem (no video), plus the recording fake and
-# the virtual devices that tests plug in through SDL.
+# Joystick service: SDL2's joystick subsystem (no video); for tests, the recording fake and
+# the virtual devices they plug in through SDL.
 find_package(SDL2 REQUIRED CONFIG)
 target_sources(vistrel_platform PRIVATE
   sdl/JoystickSubsystem.cpp
   sdl/SdlJoystick.cpp
-  sdl/VirtualJoystick.cpp
   sdl/DeviceWatch.cpp
-  fake/FakeJoystick.cpp)
+  sdl/AxisOnlyDevices.cpp)
 target_link_libraries(vistrel_platform PRIVATE SDL2::SDL2)
+target_sources(vistrel_platform_testing PRIVATE
+  sdl/VirtualJoystick.cpp
+  fake/FakeJoystick.cpp)

@@ -2,7 +2,7 @@
 pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
 target_sources(vistrel_platform PRIVATE
   KeyInjector.h
-  x11/X11KeyInjector.h x11/X11KeyInjector.cpp
-  fake/Recorder.h fake/Recorder.cpp
-  fake/FakeKeyInjector.h fake/FakeKeyInjector.cpp)
+  x11/X11KeyInjector.h x11/X11KeyInjector.cpp)
 target_link_libraries(vistrel_platform PRIVATE PkgConfig::XCB_XTEST)
+target_sources(vistrel_platform_testing PRIVATE
+  fake/FakeKeyInjector.h fake/FakeKeyInjector.cpp)

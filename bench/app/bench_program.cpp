@@ -64,8 +64,7 @@ int main(int argc, char* argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     vistrel::platform::Services services = vistrel::platform::createServices();
-    services.joystick =
-        vistrel::platform::createJoystick(vistrel::platform::JoystickSources::VirtualOnly);
+    services.joystick = vistrel::platform::sdl::createVirtualOnlyJoystick();
     vistrel::platform::sdl::VirtualJoystickSetup setup;
     setup.vendor = vistrel::core::kVistrelMid;
     setup.product = 0x0504;

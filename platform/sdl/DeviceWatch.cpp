@@ -1,6 +1,6 @@
 #include "platform/sdl/DeviceWatch.h"
 
-#include "platform/sdl/VirtualJoystick.h"
+#include "platform/sdl/InProcessDevices.h"
 
 #include <SDL.h>
 #include <array>
@@ -66,11 +66,31 @@ bool DeviceWatch::look()
     return spoke;
 }
 
+namespace {
+InProcessDevices& registered()
+{
+    static InProcessDevices devices;
+    return devices;
+}
+} // namespace
+
+void setInProcessDevices(InProcessDevices devices)
+{
+    registered() = std::move(devices);
+}
+
+const InProcessDevices& inProcessDevices()
+{
+    return registered();
+}
+
 int openWatchDescriptor(SDL_Joystick* joy)
 {
-    const int virtualFd = changeDescriptorOf(SDL_JoystickInstanceID(joy));
-    if (virtualFd >= 0) {
-        return virtualFd;
+    const auto& inProcess = inProcessDevices();
+    const int inProcessFd =
+        inProcess.watchDescriptor ? inProcess.watchDescriptor(SDL_JoystickInstanceID(joy)) : -1;
+    if (inProcessFd >= 0) {
+        return inProcessFd;
     }
     const char* path = SDL_JoystickPath(joy);
     if (path == nullptr || *path == '\0') {

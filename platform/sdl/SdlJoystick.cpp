@@ -1,7 +1,8 @@
 #include "platform/Joystick.h"
+#include "platform/sdl/AxisOnlyDevices.h"
 #include "platform/sdl/DeviceWatch.h"
+#include "platform/sdl/InProcessDevices.h"
 #include "platform/sdl/JoystickSubsystem.h"
-#include "platform/sdl/VirtualJoystick.h"
 
 #include <QAbstractEventDispatcher>
 #include <SDL.h>
@@ -70,9 +71,12 @@ class SdlJoystick final : public Joystick
 {
 public:
     // With an event loop on this thread, devices at rest are left alone (see quiet()).
-    explicit SdlJoystick(JoystickSources sources)
-        : sources_(sources), watching_(QAbstractEventDispatcher::instance() != nullptr)
+    explicit SdlJoystick(std::function<bool(int)> admits)
+        : admits_(std::move(admits)), watching_(QAbstractEventDispatcher::instance() != nullptr)
     {
+        if (subsystem_.ok() && !admits_ && sdl::AxisOnlyDevices::neededBySdl()) {
+            axisOnly_ = std::make_unique<sdl::AxisOnlyDevices>(watching_);
+        }
     }
     ~SdlJoystick() override;
     SdlJoystick(const SdlJoystick&) = delete;
@@ -107,7 +111,9 @@ private:
     const Slot* slot(unsigned id) const;
 
     sdl::JoystickSubsystem subsystem_; // first member: outlives every handle below
-    JoystickSources sources_;
+    std::function<bool(int)> admits_;  // empty: every device
+    // Buttonless head trackers SDL's own scan drops; only where SDL scans.
+    std::unique_ptr<sdl::AxisOnlyDevices> axisOnly_;
     std::vector<Slot> slots_; // index = ID; an empty slot has no handle
     int live_ = 0;
     // Devices SDL lists that have no slot: filtered out or failed to open. Not retried
@@ -186,7 +192,13 @@ void SdlJoystick::update(bool full)
         }
     }
     lastUpdate_ = std::chrono::steady_clock::now();
+    if (axisOnly_) {
+        axisOnly_->readNodes();
+    }
     SDL_JoystickUpdate();
+    if (axisOnly_) {
+        axisOnly_->refresh();
+    }
     dropDetached();
     // Every listed device either has a slot or is skipped; only a skipped one can be
     // swapped for a new device without the count changing.
@@ -202,7 +214,8 @@ void SdlJoystick::update(bool full)
 // devices (a few times a second is soon enough for a plug).
 bool SdlJoystick::quiet() const
 {
-    if (!watching_ || changed_ || sdl::virtualChangesPending()) {
+    const auto& inProcess = sdl::inProcessDevices();
+    if (!watching_ || changed_ || (inProcess.changesPending && inProcess.changesPending())) {
         return false;
     }
     for (const Slot& s : slots_) {
@@ -254,7 +267,7 @@ bool SdlJoystick::holds(SDL_JoystickID instance) const
 
 bool SdlJoystick::admits(int deviceIndex) const
 {
-    return sources_ == JoystickSources::All || SDL_JoystickIsVirtual(deviceIndex);
+    return !admits_ || admits_(deviceIndex);
 }
 
 // The lowest free ID, so an unplugged device's ID waits for the next arrival.
@@ -269,7 +282,10 @@ void SdlJoystick::place(SDL_Joystick* joy, SDL_JoystickID instance)
     free->axes = std::max(SDL_JoystickNumAxes(joy), 0);
     free->buttons = std::max(SDL_JoystickNumButtons(joy), 0);
     if (watching_) {
-        const int fd = sdl::openWatchDescriptor(joy);
+        int fd = axisOnly_ ? axisOnly_->openWatchDescriptor(instance) : -1;
+        if (fd < 0) {
+            fd = sdl::openWatchDescriptor(joy);
+        }
         if (fd >= 0) {
             free->watch = std::make_unique<sdl::DeviceWatch>(fd, &changed_, [this] {
                 if (speakHandler_) {
@@ -288,9 +304,16 @@ const SdlJoystick::Slot* SdlJoystick::slot(unsigned id) const
 
 } // namespace
 
-std::unique_ptr<Joystick> createJoystick(JoystickSources sources)
+namespace sdl {
+std::unique_ptr<Joystick> createSdlJoystick(std::function<bool(int)> admits)
 {
-    return std::make_unique<SdlJoystick>(sources);
+    return std::make_unique<SdlJoystick>(std::move(admits));
+}
+} // namespace sdl
+
+std::unique_ptr<Joystick> createJoystick()
+{
+    return std::make_unique<SdlJoystick>(std::function<bool(int)>{});
 }
 
 } // namespace vistrel::platform

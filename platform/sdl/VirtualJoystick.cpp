@@ -1,5 +1,7 @@
 #include "platform/sdl/VirtualJoystick.h"
 
+#include "platform/sdl/InProcessDevices.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <map>
@@ -66,10 +68,23 @@ int deviceIndexOf(SDL_JoystickID instance)
     return -1;
 }
 
+// Readers watch a virtual joystick through its change descriptor.
+void registerWatch()
+{
+    setInProcessDevices({changeDescriptorOf, virtualChangesPending});
+}
+
 } // namespace
+
+std::unique_ptr<Joystick> createVirtualOnlyJoystick()
+{
+    registerWatch();
+    return createSdlJoystick([](int deviceIndex) { return SDL_JoystickIsVirtual(deviceIndex); });
+}
 
 VirtualJoystick::VirtualJoystick(VirtualJoystickSetup setup) : setup_(std::move(setup))
 {
+    registerWatch();
     if (!subsystem_.ok()) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Joystick.h"
 #include "platform/sdl/JoystickSubsystem.h"
 
 #include <cstdint>
@@ -52,6 +53,10 @@ private:
     VirtualJoystickSetup setup_;
     std::unique_ptr<Device> device_;
 };
+
+// The joystick service taking only the virtual joysticks of this process: real devices on
+// the machine stay invisible to tests.
+std::unique_ptr<Joystick> createVirtualOnlyJoystick();
 
 // A duplicate of the change descriptor of the virtual joystick with this SDL instance ID
 // (the caller closes it), or -1 when no virtual joystick of this process has that ID.

@@ -1,6 +1,7 @@
 #include "tests/app/DeviceScript.h"
 
 #include "platform/Joystick.h"
+#include "platform/sdl/VirtualJoystick.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ TEST(DeviceScript, ReadsTheThreeCommandsAndRefusesTheRest)
 // The program must read back exactly the positions the script names.
 TEST(DeviceScript, TheProgramReadsThePositionsTheScriptSets)
 {
-    auto joystick = platform::createJoystick(platform::JoystickSources::VirtualOnly);
+    auto joystick = platform::sdl::createVirtualOnlyJoystick();
     DeviceScript script(-1);
     platform::JoyInfo info;
     EXPECT_FALSE(joystick->readPosition(0, info)) << "no device before plug";

@@ -3,6 +3,7 @@
 // on the machine stay invisible.
 #include "app/Run.h"
 #include "platform/Services.h"
+#include "platform/sdl/VirtualJoystick.h"
 #include "tests/app/DeviceScript.h"
 
 #include <QApplication>
@@ -18,8 +19,7 @@ int main(int argc, char* argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
     vistrel::platform::Services services = vistrel::platform::createServices();
-    services.joystick =
-        vistrel::platform::createJoystick(vistrel::platform::JoystickSources::VirtualOnly);
+    services.joystick = vistrel::platform::sdl::createVirtualOnlyJoystick();
     vistrel::testapp::DeviceScript script(STDIN_FILENO);
     return vistrel::app::run(std::move(services));
 }

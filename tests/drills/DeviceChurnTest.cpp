@@ -3,7 +3,8 @@
 // the device is away, follow it again as soon as it is back under its ID, and the process
 // does not grow. Built twice: with an SDL virtual device, and (VISTREL_CHURN_EVDEV) with an
 // emulated kernel input device that SDL's Linux backend finds through udev, or by scanning
-// /dev/input when SDL_JOYSTICK_DISABLE_UDEV is set.
+// /dev/input when SDL_JOYSTICK_DISABLE_UDEV is set; VISTREL_CHURN_BUTTONLESS=1 takes a head
+// tracker without any button, which SDL's own scan leaves to the joystick service.
 #include "app/Program.h"
 #include "core/DeviceNaming.h"
 #include "platform/fake/FakeServices.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 
 #ifdef VISTREL_CHURN_EVDEV
@@ -45,7 +47,19 @@ long residentKiB()
     return -1;
 }
 
+int openDescriptors()
+{
+    const std::filesystem::directory_iterator fds("/proc/self/fd");
+    return static_cast<int>(std::distance(begin(fds), end(fds)));
+}
+
 #ifdef VISTREL_CHURN_EVDEV
+bool buttonless()
+{
+    const char* on = std::getenv("VISTREL_CHURN_BUTTONLESS");
+    return on && *on == '1';
+}
+
 // A plugged node, unplugged with its handle.
 class PluggedNode
 {
@@ -55,6 +69,7 @@ public:
         testing::EvdevDeviceSetup setup;
         setup.product = 0x0504;
         setup.name = "Vistrel";
+        setup.button = !buttonless();
         node_ = bed.plug(setup);
         bed.move(node_, x, y, 25535);
     }
@@ -102,11 +117,11 @@ private slots:
 #ifdef VISTREL_CHURN_EVDEV
         testing::EvdevBed bed(udevRuns());
         const auto plug = [&bed](int x, int y) { return std::make_unique<PluggedNode>(bed, x, y); };
-        fakes.services.joystick = platform::createJoystick(platform::JoystickSources::All);
+        fakes.services.joystick = platform::createJoystick();
         platform::Joystick* joystick = fakes.services.joystick.get();
 #else
         const auto plug = plugHeadTracker;
-        fakes.services.joystick = platform::createJoystick(platform::JoystickSources::VirtualOnly);
+        fakes.services.joystick = platform::sdl::createVirtualOnlyJoystick();
 #endif
         fakes.joystick = nullptr;
         app::Program program(fakes.services, dir.filePath(QStringLiteral("Vistrel.ini")));
@@ -139,8 +154,9 @@ private slots:
 #ifdef VISTREL_CHURN_EVDEV
         // A real device is noticed at the next look for plugged devices (a few times a
         // second), its unplug when the poller next reads it: the poller ticks until then.
-        // Through udev a cycle costs about one look (and SDL waits 10 ms at each plug), so
-        // fewer cycles fit the suite's time there.
+        // Through udev a cycle costs about one look (and SDL waits 10 ms at each plug), as
+        // does a buttonless device's plug without it, so fewer cycles fit the suite's time
+        // there.
         const auto pollUntil = [&main](const auto& done) {
             QElapsedTimer waited;
             waited.start();
@@ -158,18 +174,20 @@ private slots:
             platform::JoyInfo info;
             return joystick->readPosition(0, info);
         };
-        const int kCycles = udevRuns() ? 300 : 1000;
-        const int kWarmUp = udevRuns() ? 50 : 100;
+        const bool slow = udevRuns() || buttonless();
+        const int kCycles = slow ? 300 : 1000;
+        const int kWarmUp = slow ? 50 : 100;
         // The bed's testbed lives in this process and grows by itself through udev (about
         // 0.3 KiB a cycle, measured without the program); a leak of one kilobyte per cycle
         // still shows as 250 KiB more.
-        const long kLimitKiB = udevRuns() ? 250 : 512;
+        const long kLimitKiB = slow ? 250 : 512;
 #else
         constexpr int kCycles = 1000;
         constexpr int kWarmUp = 100;
         constexpr long kLimitKiB = 512;
 #endif
         long residentAfterWarmUp = 0;
+        int descriptorsAfterWarmUp = 0;
         for (int cycle = 1; cycle <= kCycles; ++cycle) {
             const int x = 1000 + cycle * 37;
             const int y = 60000 - cycle * 41;
@@ -195,8 +213,13 @@ private slots:
                      qPrintable(QStringLiteral("last values lost after unplug %1").arg(cycle)));
             if (cycle == kWarmUp) {
                 residentAfterWarmUp = residentKiB();
+                descriptorsAfterWarmUp = openDescriptors();
             }
         }
+        // A device's node and its watch are closed with it: a leak shows by the hundred.
+        const int descriptors = openDescriptors() - descriptorsAfterWarmUp;
+        QVERIFY2(descriptors < 10,
+                 qPrintable(QStringLiteral("%1 more descriptors open").arg(descriptors)));
         const long growth = residentKiB() - residentAfterWarmUp;
         qInfo("resident memory after %d cycles: %+ld KiB since cycle %d", kCycles, growth, kWarmUp);
 #if defined(__SANITIZE_ADDRESS__)

@@ -52,7 +52,7 @@ private slots:
     {
         QTemporaryDir dir;
         platform::fake::FakeServices fakes = platform::fake::createFakeServices();
-        fakes.services.joystick = platform::createJoystick(platform::JoystickSources::VirtualOnly);
+        fakes.services.joystick = platform::sdl::createVirtualOnlyJoystick();
         fakes.joystick = nullptr;
         platform::sdl::VirtualJoystickSetup setup;
         setup.vendor = core::kVistrelMid;

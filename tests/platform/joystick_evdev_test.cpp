@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, EvdevJoystickTest, ::testing::Values(Path::Udev,
                          pathName);
 
 // With a trigger, and with no button at all: udev calls the latter an accelerometer and SDL's
-// own guess without udev drops it; either way it is the head tracker.
+// own guess without udev drops it; either way it is the head tracker, listed once.
 TEST_P(EvdevJoystickTest, FoundAndReadLikeHardwareWithOrWithoutAButton)
 {
     for (const bool button : {true, false}) {
@@ -122,16 +122,8 @@ TEST_P(EvdevJoystickTest, FoundAndReadLikeHardwareWithOrWithoutAButton)
         setup.button = button;
         const int node = bed.plug(setup);
         start();
-        if (GetParam() == Path::Scan && !button) {
-            // SDL's guess without udev takes X, Y and Z without a key for an accelerometer and
-            // no hint overrides it for an event node: not solved on this path yet.
-            JoyInfo info;
-            EXPECT_FALSE(poll(0, info)) << "SDL lists it now: this case can be checked";
-            joystick.reset();
-            bed.unplug(node);
-            continue;
-        }
         ASSERT_TRUE(waitPresent(0, true));
+        EXPECT_FALSE(present(1)) << "listed twice";
         JoyCaps caps;
         joystick->readCaps(0, caps);
         EXPECT_EQ(caps.wMid, 0x0965);
@@ -150,89 +142,131 @@ TEST_P(EvdevJoystickTest, FoundAndReadLikeHardwareWithOrWithoutAButton)
     }
 }
 
-// The ID stays with the device while it is plugged in, waits for it while it is away, and
-// reading resumes when it is back; another device keeps its own ID all along.
-TEST_P(EvdevJoystickTest, UnpluggedAndPluggedBackUnderTheSameId)
+// A device's own range is spread over the whole scale, to the same step on either path: the
+// udev path is SDL's own reading of the device, the scan path reads the buttonless one here.
+TEST_P(EvdevJoystickTest, AButtonlessDevicesRangeReadsAsSdlScalesIt)
 {
-    EvdevDeviceSetup other;
-    other.vendor = 0x045e;
-    other.product = 0x0001;
-    other.name = "Game pad";
-    EvdevDeviceSetup head;
-    const int first = bed.plug(head);
-    const int second = bed.plug(other);
+    EvdevDeviceSetup setup;
+    setup.button = false;
+    setup.minimum = -100;
+    setup.maximum = 100;
+    const int node = bed.plug(setup);
     start();
-    ASSERT_TRUE(present(0) && present(1));
-    // SDL lists the devices in an order of its own; the IDs follow it.
-    JoyCaps caps;
-    joystick->readCaps(0, caps);
-    const unsigned headId = caps.wMid == 0x0965 ? 0 : 1;
-    const unsigned otherId = 1 - headId;
-    joystick->readCaps(otherId, caps);
-    ASSERT_EQ(caps.wMid, 0x045e);
-    bed.move(second, 10000, 20000, 30000);
-    ASSERT_TRUE(follows(otherId, 10000, 20000, 30000));
-
-    for (int cycle = 0; cycle < 3; ++cycle) {
-        SCOPED_TRACE(cycle);
-        bed.unplug(first);
-        EXPECT_TRUE(waitPresent(headId, false));
-        EXPECT_TRUE(follows(otherId, 10000, 20000, 30000));
-        ASSERT_EQ(bed.plug(head), first);
-        ASSERT_TRUE(waitPresent(headId, true));
-        joystick->readCaps(headId, caps);
-        EXPECT_EQ(caps.wMid, 0x0965);
-        bed.move(first, 10000 + cycle, 20000, 30000);
-        EXPECT_TRUE(follows(headId, 10000 + cycle, 20000, 30000));
+    ASSERT_TRUE(waitPresent(0, true));
+    struct Move
+    {
+        int x, y, z;             // as the device reports them
+        int readX, readY, readZ; // as the program reads them
+    };
+    // The middle of an even range falls half a step short of SDL's centre, as in SDL.
+    for (const Move& m :
+         {Move{-100, 100, 37, 0, 65535, 44891}, Move{0, -63, 1, 32767, 12124, 33095},
+          Move{99, -99, -100, 65207, 328, 0}}) {
+        bed.move(node, m.x, m.y, m.z);
+        EXPECT_TRUE(follows(0, m.readX, m.readY, m.readZ)) << m.x << " " << m.y << " " << m.z;
     }
 }
 
-// At rest, the device's node is read only at the rare look for plugged devices (SDL's
-// update and the watch read it once each); in motion, every report written to the node is
-// read at the very next poll, without the event loop running in between.
+// The ID stays with the device while it is plugged in, waits for it while it is away, and
+// reading resumes when it is back; another device keeps its own ID all along. With a button
+// or without.
+TEST_P(EvdevJoystickTest, UnpluggedAndPluggedBackUnderTheSameId)
+{
+    for (const bool button : {true, false}) {
+        SCOPED_TRACE(button ? "with a button" : "without a button");
+        EvdevDeviceSetup other;
+        other.vendor = 0x045e;
+        other.product = 0x0001;
+        other.name = "Game pad";
+        EvdevDeviceSetup head;
+        head.button = button;
+        const int first = bed.plug(head);
+        const int second = bed.plug(other);
+        start();
+        ASSERT_TRUE(present(0) && present(1));
+        EXPECT_FALSE(present(2)) << "listed twice";
+        // SDL lists the devices in an order of its own; the IDs follow it.
+        JoyCaps caps;
+        joystick->readCaps(0, caps);
+        const unsigned headId = caps.wMid == 0x0965 ? 0 : 1;
+        const unsigned otherId = 1 - headId;
+        joystick->readCaps(otherId, caps);
+        ASSERT_EQ(caps.wMid, 0x045e);
+        bed.move(second, 10000, 20000, 30000);
+        ASSERT_TRUE(follows(otherId, 10000, 20000, 30000));
+        bed.move(first, 50000, 40000, 45000);
+        ASSERT_TRUE(follows(headId, 50000, 40000, 45000));
+
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            SCOPED_TRACE(cycle);
+            bed.unplug(first);
+            EXPECT_TRUE(waitPresent(headId, false));
+            EXPECT_TRUE(follows(otherId, 10000, 20000, 30000));
+            ASSERT_EQ(bed.plug(head), first);
+            ASSERT_TRUE(waitPresent(headId, true));
+            EXPECT_FALSE(present(2)) << "listed twice";
+            joystick->readCaps(headId, caps);
+            EXPECT_EQ(caps.wMid, 0x0965);
+            EXPECT_EQ(caps.wNumAxes, 3u);
+            bed.move(first, 10000 + cycle, 20000, 30000);
+            EXPECT_TRUE(follows(headId, 10000 + cycle, 20000, 30000));
+        }
+        joystick.reset();
+        bed.unplug(first);
+        bed.unplug(second);
+    }
+}
+
+// At rest, the device's node is read only at the rare look for plugged devices (its reader
+// in SDL's update and the watch read it once each); in motion, every report written to the
+// node is read at the very next poll, without the event loop running in between.
 TEST_P(EvdevJoystickTest, NodeLeftAloneAtRestAndEveryReportReadAtTheNextPoll)
 {
-    const int node = bed.plug();
-    start();
-    // SDL passes an axis on only once it has moved by more than 1/80 of its half range
-    // since the device was opened: the first moves are large.
-    bed.move(node, 5000, 6000, 7000);
-    ASSERT_TRUE(follows(0, 5000, 6000, 7000));
+    for (const bool button : {true, false}) {
+        SCOPED_TRACE(button ? "with a button" : "without a button");
+        EvdevDeviceSetup setup;
+        setup.button = button;
+        const int node = bed.plug(setup);
+        start();
+        // SDL passes an axis on only once it has moved by more than 1/80 of its half range
+        // since the device was opened: the first moves are large.
+        bed.move(node, 5000, 6000, 7000);
+        ASSERT_TRUE(follows(0, 5000, 6000, 7000));
 
-    std::this_thread::sleep_for(150ms); // long enough for a look that finds it silent
-    JoyInfo info;
-    poll(0, info);
-    const auto before = bed.reads(node).calls;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 300; ++i) {
-        ASSERT_TRUE(poll(0, info));
-        std::this_thread::sleep_for(1ms);
-    }
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    const auto reads = bed.reads(node).calls - before;
-    // A look every 100 ms, each one read by SDL and by the watch, a read that finds
-    // nothing each; versus two or more per poll without the watch.
-    EXPECT_LE(reads, 2 * (elapsed / 100ms + 2)) << elapsed.count() << " ms";
+        std::this_thread::sleep_for(150ms); // long enough for a look that finds it silent
+        JoyInfo info;
+        poll(0, info);
+        const auto before = bed.reads(node).calls;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 300; ++i) {
+            ASSERT_TRUE(poll(0, info));
+            std::this_thread::sleep_for(1ms);
+        }
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        const auto reads = bed.reads(node).calls - before;
+        // A look every 100 ms, each one read by SDL and by the watch, a read that finds
+        // nothing each; versus two or more per poll without the watch.
+        EXPECT_LE(reads, 2 * (elapsed / 100ms + 2)) << elapsed.count() << " ms";
 
-    // The first report after the rest wakes the watch; from then on each poll reads.
-    bed.move(node, 1000, 1000, 1000);
-    ASSERT_TRUE(follows(0, 1000, 1000, 1000));
-    for (int report = 1; report <= 200; ++report) {
-        bed.move(node, 1000 + report, 1000 + 2 * report, 1000 + 3 * report);
-        ASSERT_TRUE(joystick->readPosition(0, info));
-        ASSERT_EQ(info.wZpos, static_cast<unsigned>(1000 + 3 * report)) << "report " << report;
-        ASSERT_EQ(info.wXpos, static_cast<unsigned>(1000 + report)) << "report " << report;
+        // The first report after the rest wakes the watch; from then on each poll reads.
+        bed.move(node, 1000, 1000, 1000);
+        ASSERT_TRUE(follows(0, 1000, 1000, 1000));
+        for (int report = 1; report <= 200; ++report) {
+            bed.move(node, 1000 + report, 1000 + 2 * report, 1000 + 3 * report);
+            ASSERT_TRUE(joystick->readPosition(0, info));
+            ASSERT_EQ(info.wZpos, static_cast<unsigned>(1000 + 3 * report)) << "report " << report;
+            ASSERT_EQ(info.wXpos, static_cast<unsigned>(1000 + report)) << "report " << report;
+        }
+        joystick.reset();
+        bed.unplug(node);
     }
 }
 
 // A user's SDL_ACCELEROMETER_AS_JOYSTICK=0 hides accelerometers from games; it must not hide
-// the head tracker that udev takes for one.
+// the head tracker that udev (or SDL's own guess) takes for one.
 TEST_P(EvdevJoystickTest, AButtonlessHeadTrackerStaysWhenAccelerometersAreHidden)
 {
-    if (GetParam() == Path::Scan) {
-        GTEST_SKIP() << "the accelerometer class comes from udev";
-    }
     setenv("SDL_ACCELEROMETER_AS_JOYSTICK", "0", 1);
     EvdevDeviceSetup head;
     head.button = false;

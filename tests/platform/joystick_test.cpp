@@ -47,7 +47,7 @@ bool sameInfo(const JoyInfo& a, const JoyInfo& b)
 class SdlJoystickTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<Joystick> joystick = createJoystick(JoystickSources::VirtualOnly);
+    std::unique_ptr<Joystick> joystick = sdl::createVirtualOnlyJoystick();
 
     JoyInfo position(unsigned id)
     {

@@ -81,8 +81,7 @@ protected:
         return text;
     }
 
-    std::unique_ptr<platform::Joystick> joystick =
-        platform::createJoystick(platform::JoystickSources::VirtualOnly);
+    std::unique_ptr<platform::Joystick> joystick = platform::sdl::createVirtualOnlyJoystick();
     fs::path dir;
     std::FILE* messages = nullptr;
 };

@@ -26,8 +26,9 @@ using namespace std::chrono_literals;
 using vistrel::testing::EvdevBed;
 using vistrel::testing::EvdevDeviceSetup;
 
-// Runs the tool with stdout into a file; the child inherits the bed's environment.
-pid_t startTool(const std::vector<std::string>& args, const fs::path& out)
+// Runs the tool with stdout (and stderr, if given) into files; the child inherits the bed's
+// environment.
+pid_t startTool(const std::vector<std::string>& args, const fs::path& out, const fs::path& err = {})
 {
     std::vector<std::string> argv{VISTREL_TRACE_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -40,6 +41,10 @@ pid_t startTool(const std::vector<std::string>& args, const fs::path& out)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!err.empty()) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = -1;
     posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -84,6 +89,75 @@ protected:
         return slurp(out);
     }
 
+    // Records a lean of the device at node with the tool and checks every value arrived.
+    void recordLean(EvdevBed& bed, int node)
+    {
+        bed.move(node, 32767, 32767, 25535); // at rest before the recording starts
+        const fs::path trace = dir / "lean.csv";
+        const pid_t tool = startTool({"record", "--id", "0", "--out", trace.string()},
+                                     dir / "out.txt", dir / "progress.txt");
+        ASSERT_GT(tool, 0);
+
+        // Taken by a read, and a poll done with it: SDL reads on until the node is empty, so
+        // the next value written while that poll still reads would share its row.
+        const auto waitTaken = [&](unsigned long before) {
+            const auto deadline = std::chrono::steady_clock::now() + 10s;
+            EvdevBed::Reads reads;
+            while ((reads = bed.reads(node)).taken <= before) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    return false;
+                }
+                std::this_thread::sleep_for(1ms);
+            }
+            // Nothing new is queued, so two more reads mean the poll that took it has ended.
+            while (bed.reads(node).calls < reads.calls + 2) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    return false;
+                }
+                std::this_thread::sleep_for(1ms);
+            }
+            return true;
+        };
+        // The first row is written once the tool says so; reads of the node cannot tell, as
+        // SDL reads a node first with the first row's poll, the service a step earlier.
+        const auto started = std::chrono::steady_clock::now() + 10s;
+        while (slurp(dir / "progress.txt").find(" 1 rows") == std::string::npos &&
+               std::chrono::steady_clock::now() < started) {
+            std::this_thread::sleep_for(1ms);
+        }
+        std::vector<int> lean;
+        for (int z = 20000; z >= 0; z -= 4000) {
+            lean.push_back(z);
+        }
+        for (int z = 2000; z <= 26000; z += 6000) {
+            lean.push_back(z);
+        }
+        for (int z : lean) {
+            const unsigned long before = bed.reads(node).taken;
+            bed.move(node, 32767, 32767, z);
+            ASSERT_TRUE(waitTaken(before)) << "z " << z;
+        }
+        std::this_thread::sleep_for(20ms); // a poll or two to write the last row
+        kill(tool, SIGINT);
+        ASSERT_EQ(finish(tool), 0) << slurp(dir / "out.txt") << slurp(dir / "progress.txt");
+
+        std::istringstream rows(slurp(trace));
+        std::string line;
+        ASSERT_TRUE(std::getline(rows, line));
+        EXPECT_EQ(line, "t_ms,x,y,z");
+        std::vector<int> zs;
+        while (std::getline(rows, line)) {
+            int t = 0, x = 0, y = 0, z = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%d", &t, &x, &y, &z), 4) << line;
+            EXPECT_EQ(x, 32767);
+            EXPECT_EQ(y, 32767);
+            zs.push_back(z);
+        }
+        std::vector<int> expected{25535};
+        expected.insert(expected.end(), lean.begin(), lean.end());
+        EXPECT_EQ(zs, expected);
+    }
+
     fs::path dir;
 };
 
@@ -99,6 +173,7 @@ TEST_F(TraceEvdevTest, DevicesListsTheHeadTrackerAsTheKernelReportsIt)
         {true, true, "ID 0  mid 0965  pid 0054  axes 3  buttons 1  Vistrel ver 5.4\n"},
         {true, false, "ID 0  mid 0965  pid 0054  axes 3  buttons 0  Vistrel ver 5.4\n"},
         {false, true, "ID 0  mid 0965  pid 0054  axes 3  buttons 1  Vistrel ver 5.4\n"},
+        {false, false, "ID 0  mid 0965  pid 0054  axes 3  buttons 0  Vistrel ver 5.4\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.udev ? "udev" : "no udev") + (c.button ? "" : ", no button"));
@@ -117,62 +192,22 @@ TEST_F(TraceEvdevTest, DevicesListsTheHeadTrackerAsTheKernelReportsIt)
 }
 
 // Each value of the lean is written to the node once the tool has taken the one before, so
-// a slow machine stretches the lean but cannot merge two values.
+// a slow machine stretches the lean but cannot merge two values. A head tracker with a button
+// found through udev, and one without where SDL scans /dev/input itself.
 TEST_F(TraceEvdevTest, RecordWritesEveryValueOfALean)
 {
-    EvdevBed bed;
-    const int node = bed.plug();
-    bed.move(node, 32767, 32767, 25535); // at rest before the recording starts
-    const fs::path trace = dir / "lean.csv";
-    const pid_t tool = startTool({"record", "--id", "0", "--out", trace.string()}, dir / "out.txt");
-    ASSERT_GT(tool, 0);
-
-    const auto waitTaken = [&](unsigned long before) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (bed.reads(node).taken <= before) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            std::this_thread::sleep_for(1ms);
+    for (const bool udev : {true, false}) {
+        SCOPED_TRACE(udev ? "udev, a button" : "no udev, no button");
+        EvdevBed bed(udev);
+        if (!udev) {
+            setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
         }
-        return true;
-    };
-    // The tool has the device open once it reads the node.
-    const auto opened = std::chrono::steady_clock::now() + 10s;
-    while (bed.reads(node).calls == 0 && std::chrono::steady_clock::now() < opened) {
-        std::this_thread::sleep_for(1ms);
+        EvdevDeviceSetup setup;
+        setup.button = udev;
+        const int node = bed.plug(setup);
+        recordLean(bed, node);
+        unsetenv("SDL_JOYSTICK_DISABLE_UDEV");
     }
-    std::vector<int> lean;
-    for (int z = 20000; z >= 0; z -= 4000) {
-        lean.push_back(z);
-    }
-    for (int z = 2000; z <= 26000; z += 6000) {
-        lean.push_back(z);
-    }
-    for (int z : lean) {
-        const unsigned long before = bed.reads(node).taken;
-        bed.move(node, 32767, 32767, z);
-        ASSERT_TRUE(waitTaken(before)) << "z " << z;
-    }
-    std::this_thread::sleep_for(20ms); // a poll or two to write the last row
-    kill(tool, SIGINT);
-    ASSERT_EQ(finish(tool), 0) << slurp(dir / "out.txt");
-
-    std::istringstream rows(slurp(trace));
-    std::string line;
-    ASSERT_TRUE(std::getline(rows, line));
-    EXPECT_EQ(line, "t_ms,x,y,z");
-    std::vector<int> zs;
-    while (std::getline(rows, line)) {
-        int t = 0, x = 0, y = 0, z = 0;
-        ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%d", &t, &x, &y, &z), 4) << line;
-        EXPECT_EQ(x, 32767);
-        EXPECT_EQ(y, 32767);
-        zs.push_back(z);
-    }
-    std::vector<int> expected{25535};
-    expected.insert(expected.end(), lean.begin(), lean.end());
-    EXPECT_EQ(zs, expected);
 }
 
 } // namespace
