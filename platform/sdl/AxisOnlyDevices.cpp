@@ -1,6 +1,7 @@
 #include "platform/sdl/AxisOnlyDevices.h"
 
 #include "platform/sdl/DeviceWatch.h"
+#include "platform/sdl/JoystickSubsystem.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -66,17 +67,6 @@ bool listedBySdl(const std::string& path)
         }
     }
     return false;
-}
-
-int deviceIndexOf(SDL_JoystickID instance)
-{
-    const int count = SDL_NumJoysticks();
-    for (int index = 0; index < count; ++index) {
-        if (SDL_JoystickGetDeviceInstanceID(index) == instance) {
-            return index;
-        }
-    }
-    return -1;
 }
 
 // One axis as SDL's Linux backend scales it (without its optional dead zones): the

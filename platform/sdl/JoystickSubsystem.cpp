@@ -20,6 +20,17 @@ void prepareJoystickProcess()
 
 namespace vistrel::platform::sdl {
 
+int deviceIndexOf(std::int32_t instance)
+{
+    const int count = SDL_NumJoysticks();
+    for (int index = 0; index < count; ++index) {
+        if (SDL_JoystickGetDeviceInstanceID(index) == instance) {
+            return index;
+        }
+    }
+    return -1;
+}
+
 JoystickSubsystem::JoystickSubsystem()
 {
     // SDL would turn SIGINT/SIGTERM into a quit event nobody reads, so Ctrl+C and a

@@ -1,6 +1,7 @@
 #include "platform/sdl/VirtualJoystick.h"
 
 #include "platform/sdl/InProcessDevices.h"
+#include "platform/sdl/JoystickSubsystem.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -55,17 +56,6 @@ void notify(int changeFd)
 void SDLCALL updateCallback(void* userdata)
 {
     static_cast<VirtualJoystick*>(userdata)->runUpdateHook();
-}
-
-int deviceIndexOf(SDL_JoystickID instance)
-{
-    const int count = SDL_NumJoysticks();
-    for (int index = 0; index < count; ++index) {
-        if (SDL_JoystickGetDeviceInstanceID(index) == instance) {
-            return index;
-        }
-    }
-    return -1;
 }
 
 // Readers watch a virtual joystick through its change descriptor.
