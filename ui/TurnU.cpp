@@ -562,7 +562,7 @@ void TfmTurning::HotKeyMessage(quint32 id)
     m_services.dialogs.beep();
     SpeedButton* button = m_fmMain.sbMOVE();
     button->setDown(!button->down());
-    button->click();
+    button->raiseClicked();
 }
 
 } // namespace vistrel::ui

@@ -84,7 +84,7 @@ private slots:
         // The switch wakes the step timer; with nothing to send it rests again.
         turning.rgZtype()->setItemIndex(0);
         main.sbMOVE()->setDown(true);
-        main.sbMOVE()->click();
+        main.sbMOVE()->raiseClicked();
         QTRY_VERIFY_WITH_TIMEOUT(main.stepResting(), kPatienceMs);
         QCOMPARE(fakes.keys->log(), QString());
 
