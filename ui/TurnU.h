@@ -125,24 +125,8 @@ public:
     // A registered combination was pressed anywhere: beep and flip the Z-control switch.
     void HotKeyMessage(quint32 id);
 
-    SpinEdit* seID() const { return m_seID; }
-    SpinEdit* sbZmax() const { return m_sbZmax; }
-    SpinEdit* sbZmin() const { return m_sbZmin; }
-    SpinEdit* seXZk() const { return m_seXZk; }
-    SpinEdit* seYZk() const { return m_seYZk; }
-    SpinEdit* sbRadius() const { return m_sbRadius; }
-    SpinEdit* sbHisteresis() const { return m_sbHisteresis; }
-    SpinEdit* sbDZtime() const { return m_sbDZtime; }
-    RadioGroup* rgZtype() const { return m_rgZtype; }
-    QCheckBox* cbShow() const { return m_cbShow; }
-    HotKeyEdit* HotKey() const { return m_hotKey; }
-    QPushButton* bHotKey() const { return m_bHotKey; }
-    QLabel* lbConnected() const { return m_lbConnected; }
-    QLabel* lbMid() const { return m_lbMid; }
-    QLabel* lbPid() const { return m_lbPid; }
-    QLabel* lbAxes() const { return m_lbAxes; }
-    QLabel* lbButtons() const { return m_lbButtons; }
-    QLabel* lbName() const { return m_lbName; }
+    // The start-up timer, which the program follows. Tests find the other controls by their
+    // object names.
     QTimer* tm1st() const { return m_tm1st; }
 
 protected:

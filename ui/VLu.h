@@ -134,23 +134,8 @@ public:
     void setTrayMissing(bool missing);
     bool trayMissing() const { return m_trayMissing; }
 
-    // Controls the program and the tests reach.
-    Gauge* gZ() const { return m_gZ; }
-    Gauge* gZin() const { return m_gZin; }
-    Shape* shArea() const { return m_shArea; }
-    Shape* shCirc() const { return m_shCirc; }
-    FrameStrip* aimScale() const { return m_aimScale; }
-    FrameStrip* aimTG() const { return m_aimTG; }
-    TrackImage* imFon() const { return m_imFon; }
-    Panel* panel() const { return m_panel; }
-    SpeedButton* sbMOVE() const { return m_sbMOVE; }
-    QCheckBox* cbInvertX() const { return m_cbInvertX; }
-    QCheckBox* cbInvertY() const { return m_cbInvertY; }
-    QCheckBox* cbSwapAxes() const { return m_cbSwapAxes; }
-    QCheckBox* cbShowTrack() const { return m_cbShowTrack; }
-    QLabel* lbX() const { return m_lbX; }
-    QLabel* lbY() const { return m_lbY; }
-    QLabel* lbZ() const { return m_lbZ; }
+    // What the program stops and silences at its end. Tests find the other controls by their
+    // object names.
     TrayIcon* RxTrayIcon() const { return m_tray; }
     QMenu* pmTray() const { return m_pmTray; }
     QTimer* tmAskVL() const { return m_tmAskVL; }

@@ -44,10 +44,9 @@ struct WindowsFixture
         using namespace vistrel::ui;
         main = std::make_unique<TfmMain>(state, TfmMain::Services{joystick, keys, foreground},
                                          iniPath);
-        turning = std::make_unique<TfmTurning>(state, *main,
-                                               main->FormStorage1.outerFrame().width(),
-                                               TfmTurning::Services{joystick, hotKeys, dialogs},
-                                               iniPath);
+        turning =
+            std::make_unique<TfmTurning>(state, *main, main->FormStorage1.outerFrame().width(),
+                                         TfmTurning::Services{joystick, hotKeys, dialogs}, iniPath);
         receiver = std::make_unique<TfmRX_F11F12>(
             main->frameGeometry().width() + turning->frameGeometry().width(), iniPath);
         about = std::make_unique<TfmAbout>(links);
