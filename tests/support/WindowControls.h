@@ -1,8 +1,6 @@
 #pragma once
 
 #include "ui/TrackImage.h"
-#include "ui/TurnU.h"
-#include "ui/VLu.h"
 #include "ui/components/FrameStrip.h"
 #include "ui/components/Gauge.h"
 #include "ui/components/HotKeyEdit.h"
@@ -29,174 +27,49 @@ template <class T> T* control(const QWidget& window, const char* name)
     return found;
 }
 
+// Called on a window, one of the names below returns its control of that name.
+template <class T> struct Control
+{
+    const char* name;
+    T* operator()(const QWidget& window) const { return control<T>(window, name); }
+};
+
 } // namespace window_controls
 
-inline vistrel::ui::Gauge* gZ(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<vistrel::ui::Gauge>(window, "gZ");
-}
+// The Indicators window.
+inline constexpr window_controls::Control<vistrel::ui::Gauge> gZ{"gZ"};
+inline constexpr window_controls::Control<vistrel::ui::Gauge> gZin{"gZin"};
+inline constexpr window_controls::Control<vistrel::ui::Shape> shArea{"shArea"};
+inline constexpr window_controls::Control<vistrel::ui::Shape> shCirc{"shCirc"};
+inline constexpr window_controls::Control<vistrel::ui::FrameStrip> aimScale{"aimScale"};
+inline constexpr window_controls::Control<vistrel::ui::FrameStrip> aimTG{"aimTG"};
+inline constexpr window_controls::Control<vistrel::ui::TrackImage> imFon{"imFon"};
+inline constexpr window_controls::Control<vistrel::ui::Panel> panel{"Panel"};
+inline constexpr window_controls::Control<vistrel::ui::SpeedButton> sbMOVE{"sbMOVE"};
+inline constexpr window_controls::Control<QCheckBox> cbInvertX{"cbInvertX"};
+inline constexpr window_controls::Control<QCheckBox> cbInvertY{"cbInvertY"};
+inline constexpr window_controls::Control<QCheckBox> cbSwapAxes{"cbSwapAxes"};
+inline constexpr window_controls::Control<QCheckBox> cbShowTrack{"cbShowTrack"};
+inline constexpr window_controls::Control<QLabel> lbX{"lbX"};
+inline constexpr window_controls::Control<QLabel> lbY{"lbY"};
+inline constexpr window_controls::Control<QLabel> lbZ{"lbZ"};
 
-inline vistrel::ui::Gauge* gZin(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<vistrel::ui::Gauge>(window, "gZin");
-}
-
-inline vistrel::ui::Shape* shArea(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<vistrel::ui::Shape>(window, "shArea");
-}
-
-inline vistrel::ui::Shape* shCirc(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<vistrel::ui::Shape>(window, "shCirc");
-}
-
-inline vistrel::ui::FrameStrip* aimScale(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<vistrel::ui::FrameStrip>(window, "aimScale");
-}
-
-inline vistrel::ui::FrameStrip* aimTG(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<vistrel::ui::FrameStrip>(window, "aimTG");
-}
-
-inline vistrel::ui::TrackImage* imFon(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<vistrel::ui::TrackImage>(window, "imFon");
-}
-
-inline vistrel::ui::Panel* panel(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<vistrel::ui::Panel>(window, "Panel");
-}
-
-inline vistrel::ui::SpeedButton* sbMOVE(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<vistrel::ui::SpeedButton>(window, "sbMOVE");
-}
-
-inline QCheckBox* cbInvertX(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<QCheckBox>(window, "cbInvertX");
-}
-
-inline QCheckBox* cbInvertY(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<QCheckBox>(window, "cbInvertY");
-}
-
-inline QCheckBox* cbSwapAxes(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<QCheckBox>(window, "cbSwapAxes");
-}
-
-inline QCheckBox* cbShowTrack(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<QCheckBox>(window, "cbShowTrack");
-}
-
-inline QLabel* lbX(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<QLabel>(window, "lbX");
-}
-
-inline QLabel* lbY(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<QLabel>(window, "lbY");
-}
-
-inline QLabel* lbZ(const vistrel::ui::TfmMain& window)
-{
-    return window_controls::control<QLabel>(window, "lbZ");
-}
-
-inline vistrel::ui::SpinEdit* seID(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<vistrel::ui::SpinEdit>(window, "seID");
-}
-
-inline vistrel::ui::SpinEdit* sbZmax(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<vistrel::ui::SpinEdit>(window, "sbZmax");
-}
-
-inline vistrel::ui::SpinEdit* sbZmin(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<vistrel::ui::SpinEdit>(window, "sbZmin");
-}
-
-inline vistrel::ui::SpinEdit* seXZk(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<vistrel::ui::SpinEdit>(window, "seXZk");
-}
-
-inline vistrel::ui::SpinEdit* seYZk(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<vistrel::ui::SpinEdit>(window, "seYZk");
-}
-
-inline vistrel::ui::SpinEdit* sbRadius(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<vistrel::ui::SpinEdit>(window, "sbRadius");
-}
-
-inline vistrel::ui::SpinEdit* sbHisteresis(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<vistrel::ui::SpinEdit>(window, "sbHisteresis");
-}
-
-inline vistrel::ui::SpinEdit* sbDZtime(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<vistrel::ui::SpinEdit>(window, "sbDZtime");
-}
-
-inline vistrel::ui::RadioGroup* rgZtype(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<vistrel::ui::RadioGroup>(window, "rgZtype");
-}
-
-inline QCheckBox* cbShow(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<QCheckBox>(window, "cbShow");
-}
-
-inline vistrel::ui::HotKeyEdit* HotKey(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<vistrel::ui::HotKeyEdit>(window, "HotKey");
-}
-
-inline QPushButton* bHotKey(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<QPushButton>(window, "bHotKey");
-}
-
-inline QLabel* lbConnected(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<QLabel>(window, "lbConnected");
-}
-
-inline QLabel* lbMid(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<QLabel>(window, "lbMid");
-}
-
-inline QLabel* lbPid(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<QLabel>(window, "lbPid");
-}
-
-inline QLabel* lbAxes(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<QLabel>(window, "lbAxes");
-}
-
-inline QLabel* lbButtons(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<QLabel>(window, "lbButtons");
-}
-
-inline QLabel* lbName(const vistrel::ui::TfmTurning& window)
-{
-    return window_controls::control<QLabel>(window, "lbName");
-}
+// The Tweak window.
+inline constexpr window_controls::Control<vistrel::ui::SpinEdit> seID{"seID"};
+inline constexpr window_controls::Control<vistrel::ui::SpinEdit> sbZmax{"sbZmax"};
+inline constexpr window_controls::Control<vistrel::ui::SpinEdit> sbZmin{"sbZmin"};
+inline constexpr window_controls::Control<vistrel::ui::SpinEdit> seXZk{"seXZk"};
+inline constexpr window_controls::Control<vistrel::ui::SpinEdit> seYZk{"seYZk"};
+inline constexpr window_controls::Control<vistrel::ui::SpinEdit> sbRadius{"sbRadius"};
+inline constexpr window_controls::Control<vistrel::ui::SpinEdit> sbHisteresis{"sbHisteresis"};
+inline constexpr window_controls::Control<vistrel::ui::SpinEdit> sbDZtime{"sbDZtime"};
+inline constexpr window_controls::Control<vistrel::ui::RadioGroup> rgZtype{"rgZtype"};
+inline constexpr window_controls::Control<QCheckBox> cbShow{"cbShow"};
+inline constexpr window_controls::Control<vistrel::ui::HotKeyEdit> HotKey{"HotKey"};
+inline constexpr window_controls::Control<QPushButton> bHotKey{"bHotKey"};
+inline constexpr window_controls::Control<QLabel> lbConnected{"lbConnected"};
+inline constexpr window_controls::Control<QLabel> lbMid{"lbMid"};
+inline constexpr window_controls::Control<QLabel> lbPid{"lbPid"};
+inline constexpr window_controls::Control<QLabel> lbAxes{"lbAxes"};
+inline constexpr window_controls::Control<QLabel> lbButtons{"lbButtons"};
+inline constexpr window_controls::Control<QLabel> lbName{"lbName"};
