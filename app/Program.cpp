@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/AppText.h"
+#include "app/WindowLinks.h"
 #include "platform/Services.h"
 #include "settings/FormStorage.h"
 #include "ui/AboutU.h"
@@ -45,7 +46,7 @@ Program::Program(platform::Services& services, const QString& iniFileName) : ser
     createReceiver(iniFileName);
     createAbout();
     createSignZ(iniFileName);
-    fmMain_->setAuxWindows(fmRX_F11F12_.get(), fmAbout_.get(), fmSignZ_.get());
+    linkWindows({*fmMain_, *fmTurning_, *fmRX_F11F12_, *fmAbout_, *fmSignZ_});
     for (QWidget* window : std::initializer_list<QWidget*>{
              fmMain_.get(), fmTurning_.get(), fmRX_F11F12_.get(), fmAbout_.get()}) {
         ui::releaseImageWhenHidden(*window);
@@ -62,6 +63,8 @@ Program::Program(platform::Services& services, const QString& iniFileName) : ser
 Program::~Program()
 {
     quiesce();
+    // Each link is cut as the window it points to goes: a failed write's message box runs a
+    // loop of its own in between.
     fmSignZ_.reset();
     fmAbout_.reset();
     fmRX_F11F12_.reset();
@@ -86,12 +89,11 @@ void Program::createMain(const QString& iniFileName)
 void Program::createTurning(const QString& iniFileName)
 {
     fmTurning_ = std::make_unique<ui::TfmTurning>(
-        state_, *fmMain_,
+        state_, *fmMain_, fmMain_->FormStorage1.outerFrame().width(),
         ui::TfmTurning::Services{*services_.joystick, *services_.hotkey, *services_.dialogs},
         iniFileName);
     reportWriteFailures(fmTurning_->FormStorage1, *services_.dialogs);
     fmTurning_->FormStorage1.setFrameExtents(frameExtents(*fmTurning_));
-    fmMain_->setTurning(fmTurning_.get());
     // Created visible: showing it reads the tuning values, the mode and the hotkey at once.
     // The window the user is in (a game started first) keeps the keyboard: until the start-up
     // timer has hidden it again, the window neither asks to be activated nor takes the focus.
@@ -119,7 +121,6 @@ void Program::createReceiver(const QString& iniFileName)
     fmRX_F11F12_ = std::make_unique<ui::TfmRX_F11F12>(left, iniFileName);
     fmRX_F11F12_->FormStorage1.setFrameExtents(frameExtents(*fmRX_F11F12_));
     reportWriteFailures(fmRX_F11F12_->FormStorage1, *services_.dialogs);
-    fmTurning_->setReceiver(fmRX_F11F12_.get());
 }
 
 void Program::createAbout()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowLinks.h"
 #include "ui/ZChainState.h"
 
 #include <QMargins>
@@ -11,14 +12,6 @@ class QWidget;
 namespace vistrel::platform {
 struct Services;
 }
-
-namespace vistrel::ui {
-class TfmAbout;
-class TfmMain;
-class TfmRX_F11F12;
-class TfmSignZ;
-class TfmTurning;
-} // namespace vistrel::ui
 
 namespace vistrel::app {
 

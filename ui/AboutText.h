@@ -2,9 +2,8 @@
 
 #include "Version.h"
 
-// Every text of the About window in one place, the invented authors and their
-// addresses included. The host is under the reserved ".example" domain so that no
-// link can reach a real site or mailbox.
+// The About window's texts, kept together so a new wording is one edit. The addresses sit
+// under ".example", which never resolves: a link clicked in a test reaches nobody.
 
 namespace vistrel::ui::about {
 

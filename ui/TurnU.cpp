@@ -7,19 +7,15 @@
 #include "platform/HotKeys.h"
 #include "platform/Joystick.h"
 #include "ui/CloseQuery.h"
-#include "ui/RXkeysU.h"
-#include "ui/TrackImage.h"
-#include "ui/VLu.h"
+#include "ui/IndicatorSettings.h"
+#include "ui/WindowToggle.h"
 #include "ui/components/Controls.h"
 #include "ui/components/Fonts.h"
-#include "ui/components/FrameStrip.h"
-#include "ui/components/Gauge.h"
 #include "ui/components/GroupBox.h"
 #include "ui/components/HotKeyEdit.h"
 #include "ui/components/Label.h"
 #include "ui/components/Panel.h"
 #include "ui/components/RadioGroup.h"
-#include "ui/components/Shape.h"
 #include "ui/components/SpeedButton.h"
 #include "ui/components/SpinEdit.h"
 #include "ui/pictures/Pictures.h"
@@ -30,6 +26,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <string_view>
+#include <utility>
 
 namespace vistrel::ui {
 
@@ -56,13 +53,13 @@ SpinEdit* createSpinEdit(QWidget* parent, TweakField field, const QRect& geometr
 
 } // namespace
 
-TfmTurning::TfmTurning(ZChainState& state, TfmMain& fmMain, Services services,
-                       const QString& iniPath, QWidget* parent)
+TfmTurning::TfmTurning(ZChainState& state, IndicatorSettings& indicators, int left,
+                       Services services, const QString& iniPath, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       FormStorage1(*this, "TfmTurning",
                    settings::FormStorage::Option::Position | settings::FormStorage::Option::State),
-      m_state(state), m_fmMain(fmMain), m_services(services)
+      m_state(state), m_indicators(indicators), m_left(left), m_services(services)
 {
     setObjectName(QStringLiteral("fmTurning"));
     setWindowTitle(QStringLiteral("Tweak : Vistrel v" VISTREL_VERSION));
@@ -91,9 +88,9 @@ TfmTurning::~TfmTurning()
     FormDestroy();
 }
 
-void TfmTurning::setReceiver(TfmRX_F11F12* receiver)
+void TfmTurning::setHiddenAtStartUp(QList<QWidget*> windows)
 {
-    m_receiver = receiver;
+    m_hiddenAtStartUp = std::move(windows);
 }
 
 void TfmTurning::createDeviceBox()
@@ -258,11 +255,12 @@ void TfmTurning::connectHandlers()
     connect(m_bHotKey, &QPushButton::clicked, this, &TfmTurning::bHotKeyClick);
     connect(&m_services.hotKeys, &platform::HotKeys::activated, this, &TfmTurning::HotKeyMessage);
     // After the handlers: the chain, at rest, takes the new value at once.
+    const auto chainInputsChanged = [this] { m_indicators.chainInputsChanged(); };
     for (SpinEdit* field : {m_seID, m_sbZmax, m_sbZmin, m_seXZk, m_seYZk, m_sbZoffset, m_sbRadius,
                             m_sbHisteresis, m_seSmooth}) {
-        connect(field, &SpinEdit::changed, &m_fmMain, &TfmMain::chainInputsChanged);
+        connect(field, &SpinEdit::changed, this, chainInputsChanged);
     }
-    connect(m_rgZtype, &RadioGroup::clicked, &m_fmMain, &TfmMain::chainInputsChanged);
+    connect(m_rgZtype, &RadioGroup::clicked, this, chainInputsChanged);
 }
 
 void TfmTurning::declareStoredValues()
@@ -307,9 +305,14 @@ bool TfmTurning::showZSign() const
     return m_cbShow->isChecked();
 }
 
+void TfmTurning::toggleShown()
+{
+    toggleWindow(*this, WindowHidden);
+}
+
 void TfmTurning::FormCreate(const QString& iniPath)
 {
-    move(m_fmMain.FormStorage1.outerFrame().width(), 0);
+    move(m_left, 0);
     FormStorage1.setIniFileName(iniPath);
     WindowHidden = true;
     JoyId = 0;
@@ -422,11 +425,8 @@ void TfmTurning::sbZmaxChange()
     }
     const int zMax = m_sbZmax->value();
     const int zMin = m_sbZmin->value();
-    m_fmMain.gZ()->setMaxValue(core::outputBound(zMax));
-    Shape* band = m_fmMain.shArea();
-    const int height = core::bandHeight(zMax, zMin);
-    const int top = core::bandTop(zMax);
-    band->setGeometry(band->x(), top, band->width(), height);
+    m_indicators.setOutputMax(core::outputBound(zMax));
+    m_indicators.setBand(core::bandTop(zMax), core::bandHeight(zMax, zMin));
 }
 
 void TfmTurning::sbZminChange()
@@ -436,21 +436,19 @@ void TfmTurning::sbZminChange()
     }
     const int zMax = m_sbZmax->value();
     const int zMin = m_sbZmin->value();
-    m_fmMain.gZ()->setMinValue(core::outputBound(zMin));
-    Shape* band = m_fmMain.shArea();
-    band->resize(band->width(), core::bandHeight(zMax, zMin));
+    m_indicators.setOutputMin(core::outputBound(zMin));
+    m_indicators.setBandHeight(core::bandHeight(zMax, zMin));
 }
 
 void TfmTurning::sbRadiusChange()
 {
-    const core::CircleBounds circle =
-        core::radiusCircle(m_sbRadius->value(), m_fmMain.imFon()->width());
-    m_fmMain.shCirc()->setGeometry(circle.left, circle.top, circle.size, circle.size);
+    m_indicators.setRadiusCircle(
+        core::radiusCircle(m_sbRadius->value(), m_indicators.indicatorWidth()));
 }
 
 void TfmTurning::seSmoothChange()
 {
-    m_fmMain.setSmoothLevel(core::smoothingLevel(m_seSmooth->value()));
+    m_indicators.setSmoothLevel(core::smoothingLevel(m_seSmooth->value()));
 }
 
 void TfmTurning::sbDZtimeChange()
@@ -475,15 +473,13 @@ void TfmTurning::applyToIndicators()
 
 void TfmTurning::ApplyZControlMode()
 {
-    FrameStrip* scale = m_fmMain.aimScale();
     switch (m_rgZtype->itemIndex()) {
     case 0:
     case 1:
-        scale->setFrame(m_rgZtype->itemIndex());
-        scale->setVisible(true);
+        m_indicators.showStepScale(m_rgZtype->itemIndex());
         break;
     case 2:
-        scale->setVisible(false);
+        m_indicators.hideStepScale();
         break;
     default:
         break; // no item selected
@@ -547,10 +543,8 @@ void TfmTurning::tm1stTimer()
 {
     registerHotKey(EarlierRegistration::Keep);
     m_tm1st->stop();
-    m_fmMain.hide();
-    hide();
-    if (m_receiver != nullptr) {
-        m_receiver->hide();
+    for (QWidget* window : m_hiddenAtStartUp) {
+        window->hide();
     }
 }
 
@@ -560,9 +554,7 @@ void TfmTurning::HotKeyMessage(quint32 id)
         return;
     }
     m_services.dialogs.beep();
-    SpeedButton* button = m_fmMain.sbMOVE();
-    button->setDown(!button->down());
-    button->click();
+    m_indicators.flipSwitch();
 }
 
 } // namespace vistrel::ui

@@ -3,8 +3,10 @@
 #include "core/ZChain.h"
 #include "platform/VirtualKeys.h"
 #include "settings/FormStorage.h"
+#include "ui/TweakValues.h"
 #include "ui/ZChainState.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -25,11 +27,10 @@ class Joystick;
 namespace vistrel::ui {
 
 class HotKeyEdit;
+class IndicatorSettings;
 class RadioGroup;
 class SpeedButton;
 class SpinEdit;
-class TfmMain;
-class TfmRX_F11F12;
 
 // Registration flags by the hotkey value's modifier bits shifted down by 13
 // (bit 0 Shift, bit 1 Ctrl, bit 2 Alt).
@@ -50,8 +51,8 @@ inline constexpr const char* kHotKeyName = "VistrelHotkey";
 // The Tweak window: the tuning values the Z chain reads live, the Z-control mode, the Z sign
 // option, the hotkey, and the box that identifies the selected joystick and searches for the
 // head tracker. Its change handlers keep the Indicators window's output range, band, radius
-// circle, smoothing level and step scale in line with the values.
-class TfmTurning : public QWidget
+// circle, smoothing level and step scale in line with the values, through IndicatorSettings.
+class TfmTurning : public QWidget, public TweakValues
 {
     Q_OBJECT
 
@@ -64,17 +65,17 @@ public:
         platform::Dialogs& dialogs;
     };
 
-    // fmMain must exist already: the window starts beside it and its handlers act on it.
-    // iniPath: the settings file. The window is not shown here: the start-up code shows it,
-    // which reads its stored values.
-    TfmTurning(ZChainState& state, TfmMain& fmMain, Services services, const QString& iniPath,
-               QWidget* parent = nullptr);
+    // indicators must outlive the window: its handlers act on them. left: where the window
+    // starts, beside the Indicators window. iniPath: the settings file. The window is not
+    // shown here: the start-up code shows it, which reads its stored values.
+    TfmTurning(ZChainState& state, IndicatorSettings& indicators, int left, Services services,
+               const QString& iniPath, QWidget* parent = nullptr);
     // Writes the window's section if it was read and not written since, then runs
     // FormDestroy unless it has run already.
     ~TfmTurning() override;
 
-    // The receiver window, hidden with the others by the start-up timer.
-    void setReceiver(TfmRX_F11F12* receiver);
+    // The windows the start-up timer hides, in this order; this one among them.
+    void setHiddenAtStartUp(QList<QWidget*> windows);
 
     // Position, show state and the 13 stored control values ("seID_Value" ...
     // "HotKey_HotKey"). Each setter acts as a user change, so Zmax is applied before Zmin.
@@ -89,10 +90,12 @@ public:
     quint32 HotKeyAtom = 0;
 
     // The values as the Z chain reads them on every tick.
-    core::ConditioningTuning conditioningTuning() const;
-    double hysteresis() const;
-    int zModeIndex() const;
-    bool showZSign() const;
+    int joyId() const override { return JoyId; }
+    core::ConditioningTuning conditioningTuning() const override;
+    double hysteresis() const override;
+    int zModeIndex() const override;
+    bool showZSign() const override;
+    void toggleShown() override;
 
     void FormCreate(const QString& iniPath);
     // Removes the hotkey, then lets go of the joystick if one answered.
@@ -102,7 +105,7 @@ public:
     void FormCloseQuery(bool& canClose);
 
     void ReadDeviceInfo();
-    void seIDChange();
+    void seIDChange() override;
     void seIDClick();
     void seIDKeyDown();
     void sbZmaxChange();
@@ -114,7 +117,7 @@ public:
     void ApplyZControlMode();
     // Runs the handlers whose effects live in the Indicators window (output range, band,
     // circle, smoothing level, step scale), whether or not their values changed.
-    void applyToIndicators();
+    void applyToIndicators() override;
     void btSearchVLClick();
 
     void bHotKeyClick();
@@ -122,27 +125,8 @@ public:
     // A registered combination was pressed anywhere: beep and flip the Z-control switch.
     void HotKeyMessage(quint32 id);
 
-    SpinEdit* seID() const { return m_seID; }
-    SpinEdit* sbZmax() const { return m_sbZmax; }
-    SpinEdit* sbZmin() const { return m_sbZmin; }
-    SpinEdit* seXZk() const { return m_seXZk; }
-    SpinEdit* seYZk() const { return m_seYZk; }
-    SpinEdit* sbZoffset() const { return m_sbZoffset; }
-    SpinEdit* sbRadius() const { return m_sbRadius; }
-    SpinEdit* sbHisteresis() const { return m_sbHisteresis; }
-    SpinEdit* seSmooth() const { return m_seSmooth; }
-    SpinEdit* sbDZtime() const { return m_sbDZtime; }
-    RadioGroup* rgZtype() const { return m_rgZtype; }
-    QCheckBox* cbShow() const { return m_cbShow; }
-    HotKeyEdit* HotKey() const { return m_hotKey; }
-    QPushButton* bHotKey() const { return m_bHotKey; }
-    SpeedButton* btSearchVL() const { return m_btSearchVL; }
-    QLabel* lbConnected() const { return m_lbConnected; }
-    QLabel* lbMid() const { return m_lbMid; }
-    QLabel* lbPid() const { return m_lbPid; }
-    QLabel* lbAxes() const { return m_lbAxes; }
-    QLabel* lbButtons() const { return m_lbButtons; }
-    QLabel* lbName() const { return m_lbName; }
+    // The start-up timer, which the program follows. Tests find the other controls by their
+    // object names.
     QTimer* tm1st() const { return m_tm1st; }
 
 protected:
@@ -174,9 +158,10 @@ private:
     void registerHotKey(EarlierRegistration earlier);
 
     ZChainState& m_state;
-    TfmMain& m_fmMain;
+    IndicatorSettings& m_indicators;
+    const int m_left;
     Services m_services;
-    TfmRX_F11F12* m_receiver = nullptr;
+    QList<QWidget*> m_hiddenAtStartUp;
     bool m_destroyed = false;
 
     SpinEdit* m_seID = nullptr;

@@ -13,7 +13,7 @@
 #include "ui/SignZu.h"
 #include "ui/TrackImage.h"
 #include "ui/TrayIcon.h"
-#include "ui/TurnU.h"
+#include "ui/TweakValues.h"
 #include "ui/WindowToggle.h"
 #include "ui/components/Controls.h"
 #include "ui/components/Fonts.h"
@@ -171,7 +171,7 @@ TfmMain::~TfmMain()
     FormStorage1.windowDestroying();
 }
 
-void TfmMain::setTurning(TfmTurning* turning)
+void TfmMain::setTurning(TweakValues* turning)
 {
     m_turning = turning;
 }
@@ -399,6 +399,54 @@ void TfmMain::setSmoothLevel(int level)
     wakePoller();
 }
 
+void TfmMain::setOutputMax(int bound)
+{
+    m_gZ->setMaxValue(bound);
+}
+
+void TfmMain::setOutputMin(int bound)
+{
+    m_gZ->setMinValue(bound);
+}
+
+void TfmMain::setBand(int top, int height)
+{
+    m_shArea->setGeometry(m_shArea->x(), top, m_shArea->width(), height);
+}
+
+void TfmMain::setBandHeight(int height)
+{
+    m_shArea->resize(m_shArea->width(), height);
+}
+
+int TfmMain::indicatorWidth() const
+{
+    return m_imFon->width();
+}
+
+void TfmMain::setRadiusCircle(const core::CircleBounds& circle)
+{
+    m_shCirc->setGeometry(circle.left, circle.top, circle.size, circle.size);
+}
+
+void TfmMain::showStepScale(int frame)
+{
+    m_aimScale->setFrame(frame);
+    m_aimScale->setVisible(true);
+}
+
+void TfmMain::hideStepScale()
+{
+    m_aimScale->setVisible(false);
+}
+
+// As the hotkey presses it: the state flips first, then the handler runs as for a click.
+void TfmMain::flipSwitch()
+{
+    m_sbMOVE->setDown(!m_sbMOVE->down());
+    m_sbMOVE->raiseClicked();
+}
+
 void TfmMain::FormCreate(const QString& iniPath)
 {
     move(0, 0);
@@ -460,7 +508,7 @@ void TfmMain::tmAskVLTimer()
     const int64_t now = clockMs();
     catchUpQuietPolls(now - 1);
     // A failed read leaves the record as it was: the last positions stay in force.
-    m_services.joystick.readPosition(static_cast<unsigned>(m_turning->JoyId), m_state.position);
+    m_services.joystick.readPosition(static_cast<unsigned>(m_turning->joyId()), m_state.position);
     m_state.RawX = static_cast<int32_t>(m_state.position.wXpos);
     m_state.RawY = static_cast<int32_t>(m_state.position.wYpos);
     m_inputZ = core::inputZ(m_state.position.wZpos);
@@ -511,7 +559,7 @@ void TfmMain::restPollerIfQuiet()
         return;
     }
     setPollerResting(
-        core::pollerMayRest(m_services.joystick.quietAt(static_cast<unsigned>(m_turning->JoyId)),
+        core::pollerMayRest(m_services.joystick.quietAt(static_cast<unsigned>(m_turning->joyId())),
                             heldSample(), m_heldTuning, m_state.ring, m_state.ZOut));
 }
 
@@ -729,11 +777,11 @@ void TfmMain::IndicatorsClick()
     toggleWindow(*this, m_state.MainHidden);
 }
 
+// The tray menu is blocked before the Tweak window goes and works only once the windows are
+// linked.
 void TfmMain::TurningClick()
 {
-    if (m_turning != nullptr) {
-        toggleWindow(*m_turning, m_turning->WindowHidden);
-    }
+    m_turning->toggleShown();
 }
 
 void TfmMain::RXkeysF11F12Click()

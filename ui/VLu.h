@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/FormStorage.h"
+#include "ui/IndicatorSettings.h"
 #include "ui/ZChainState.h"
 
 #include <QWidget>
@@ -30,15 +31,16 @@ class SpeedButton;
 class TfmAbout;
 class TfmRX_F11F12;
 class TfmSignZ;
-class TfmTurning;
 class TrackImage;
+class TweakValues;
 class TrayIcon;
 
 // The Indicators window, the application's main window: the XY indicator with the head's track
 // and crosshair, the input and output Z gauges, the numeric readouts and the orientation boxes.
 // It carries the poll timer (device read, conditioning, indicators), the step timer (F11/F12
-// injection), the Z-control switch, and the tray icon with its menu.
-class TfmMain : public QWidget
+// injection), the Z-control switch, and the tray icon with its menu. The Tweak window reaches
+// it only as IndicatorSettings; it reads the Tweak window only as TweakValues.
+class TfmMain : public QWidget, public IndicatorSettings
 {
     Q_OBJECT
 
@@ -59,7 +61,7 @@ public:
 
     // The windows created after this one. Until the Tweak window is known the timers do
     // nothing but the step timer's first-tick duty.
-    void setTurning(TfmTurning* turning);
+    void setTurning(TweakValues* turning);
     void setAuxWindows(TfmRX_F11F12* receiver, TfmAbout* about, TfmSignZ* signZ);
 
     // Position, show state and the six stored control values ("RxTrayIcon_Animated" ...
@@ -72,7 +74,18 @@ public:
 
     // Slots of the smoothing ring the mean covers, 1..64.
     int SmoothLevel() const;
-    void setSmoothLevel(int level);
+    void setSmoothLevel(int level) override;
+
+    // What the Tweak values set here.
+    void setOutputMax(int bound) override;
+    void setOutputMin(int bound) override;
+    void setBand(int top, int height) override;
+    void setBandHeight(int height) override;
+    int indicatorWidth() const override;
+    void setRadiusCircle(const core::CircleBounds& circle) override;
+    void showStepScale(int frame) override;
+    void hideStepScale() override;
+    void flipSwitch() override;
 
     void FormCreate(const QString& iniPath);
     // Re-applies the Tweak values to this window, in the order the Tweak handlers need.
@@ -103,7 +116,7 @@ public:
 
     // Something the chain reads live changed (a Tweak value, the joystick ID): a poller or
     // controller at rest takes it at once.
-    void chainInputsChanged();
+    void chainInputsChanged() override;
     // Whether the timers rest, waiting for the device, a setting or the switch.
     bool pollerResting() const { return m_pollerResting; }
     bool stepResting() const { return m_stepResting; }
@@ -121,23 +134,8 @@ public:
     void setTrayMissing(bool missing);
     bool trayMissing() const { return m_trayMissing; }
 
-    // Controls other windows and the tests reach.
-    Gauge* gZ() const { return m_gZ; }
-    Gauge* gZin() const { return m_gZin; }
-    Shape* shArea() const { return m_shArea; }
-    Shape* shCirc() const { return m_shCirc; }
-    FrameStrip* aimScale() const { return m_aimScale; }
-    FrameStrip* aimTG() const { return m_aimTG; }
-    TrackImage* imFon() const { return m_imFon; }
-    Panel* panel() const { return m_panel; }
-    SpeedButton* sbMOVE() const { return m_sbMOVE; }
-    QCheckBox* cbInvertX() const { return m_cbInvertX; }
-    QCheckBox* cbInvertY() const { return m_cbInvertY; }
-    QCheckBox* cbSwapAxes() const { return m_cbSwapAxes; }
-    QCheckBox* cbShowTrack() const { return m_cbShowTrack; }
-    QLabel* lbX() const { return m_lbX; }
-    QLabel* lbY() const { return m_lbY; }
-    QLabel* lbZ() const { return m_lbZ; }
+    // What the program stops and silences at its end. Tests find the other controls by their
+    // object names.
     TrayIcon* RxTrayIcon() const { return m_tray; }
     QMenu* pmTray() const { return m_pmTray; }
     QTimer* tmAskVL() const { return m_tmAskVL; }
@@ -177,7 +175,7 @@ private:
 
     ZChainState& m_state;
     Services m_services;
-    TfmTurning* m_turning = nullptr;
+    TweakValues* m_turning = nullptr;
     TfmRX_F11F12* m_receiver = nullptr;
     TfmAbout* m_about = nullptr;
     TfmSignZ* m_signZ = nullptr;

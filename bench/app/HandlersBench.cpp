@@ -2,6 +2,7 @@
 // offscreen: one poll (tmAskVLTimer) with the Indicators window hidden and shown, the head
 // moving and the track on; one step tick (tmZTimer) with Z control off, deciding nothing,
 // and sending a key; and, with the real timers running, how often the shown window repaints.
+#include "tests/support/WindowControls.h"
 #include "tests/ui/WindowsFixture.h"
 #include "ui/components/Gauge.h"
 #include "ui/components/SpeedButton.h"
@@ -45,7 +46,7 @@ struct Program : WindowsFixture
         joystick.plug(0, vistrel::platform::fake::makeCaps(0x0965, 0x0504, "Vistrel"),
                       headPath()[0]);
         turning->tm1stTimer();
-        main->cbShowTrack()->setChecked(true);
+        cbShowTrack(*main)->setChecked(true);
         if (shown) {
             main->IndicatorsClick();
         }
@@ -91,8 +92,8 @@ BENCHMARK(BM_tmZTimer_Off);
 void BM_tmZTimer_OnNoKey(benchmark::State& state)
 {
     Program program(false);
-    program.main->sbMOVE()->setDown(true);
-    program.state.ZOut = (program.main->gZ()->minValue() + program.main->gZ()->maxValue()) / 2;
+    sbMOVE(*program.main)->setDown(true);
+    program.state.ZOut = (gZ(*program.main)->minValue() + gZ(*program.main)->maxValue()) / 2;
     for (auto _ : state) {
         program.main->tmZTimer();
     }
@@ -104,9 +105,9 @@ BENCHMARK(BM_tmZTimer_OnNoKey);
 void BM_tmZTimer_OnKey(benchmark::State& state)
 {
     Program program(false);
-    program.main->sbMOVE()->setDown(true);
-    const int above = program.main->gZ()->maxValue() + 1000;
-    const int below = program.main->gZ()->minValue() - 1000;
+    sbMOVE(*program.main)->setDown(true);
+    const int above = gZ(*program.main)->maxValue() + 1000;
+    const int below = gZ(*program.main)->minValue() - 1000;
     program.state.ZOut = above;
     std::int64_t keys = 0;
     for (auto _ : state) {

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "platform/fake/FakeServices.h"
+#include "tests/support/WindowControls.h"
 #include "ui/AboutU.h"
 #include "ui/RXkeysU.h"
 #include "ui/SignZu.h"
@@ -169,13 +170,13 @@ void ProgramTest::startReadsTheTweakSectionOnly()
     writeFile(file_, "[TfmMain]\ncbInvertX_Checked=True\n"
                      "[TfmTurning]\nsbZmax_Value=60000\nsbZmin_Value=200\nHotKey_HotKey=49270\n");
     app::Program program(fakes_.services, file_);
-    QCOMPARE(program.fmTurning().sbZmax()->value(), 60000);
-    QCOMPARE(program.fmTurning().sbZmin()->value(), 200);
-    QCOMPARE(program.fmTurning().HotKey()->hotKey(), 49270);
+    QCOMPARE(sbZmax(program.fmTurning())->value(), 60000);
+    QCOMPARE(sbZmin(program.fmTurning())->value(), 200);
+    QCOMPARE(HotKey(program.fmTurning())->hotKey(), 49270);
     // The Indicators window's values wait for its first show.
-    QVERIFY(!program.fmMain().cbInvertX()->isChecked());
+    QVERIFY(!cbInvertX(program.fmMain())->isChecked());
     program.fmMain().IndicatorsClick();
-    QVERIFY(program.fmMain().cbInvertX()->isChecked());
+    QVERIFY(cbInvertX(program.fmMain())->isChecked());
 }
 
 // The window the user was in keeps the focus: the Tweak window takes none while it is up at
@@ -250,21 +251,21 @@ void ProgramTest::storedTuningRulesTheControllerFromTheStart()
     QTRY_VERIFY(tweak.isHidden());
     // Never shown, so never activated: nothing but the start-up applied the Tweak values.
     QVERIFY(main.isHidden());
-    QCOMPARE(main.gZ()->minValue(), zMin);
-    QCOMPARE(main.gZ()->maxValue(), zMax);
+    QCOMPARE(gZ(main)->minValue(), zMin);
+    QCOMPARE(gZ(main)->maxValue(), zMax);
 
     main.tmAskVL()->stop();
     main.tmZ()->stop();
     if (stored.isEmpty()) {
-        tweak.rgZtype()->setItemIndex(0);
+        rgZtype(tweak)->setItemIndex(0);
     }
     // The head in the middle, no compensation: ZOut is the input Z.
-    tweak.seXZk()->setValue(0);
-    tweak.seYZk()->setValue(0);
+    seXZk(tweak)->setValue(0);
+    seYZk(tweak)->setValue(0);
     platform::JoyInfo head{32767, 32767, static_cast<std::uint32_t>(65535 - zOut), 0};
     fakes_.joystick->plug(0, platform::fake::makeCaps(0, 0, "pad"), head);
     main.tmAskVLTimer();
-    main.sbMOVE()->setDown(true);
+    sbMOVE(main)->setDown(true);
     for (int tick = 0; tick < 8; ++tick) {
         main.tmZTimer();
     }
@@ -320,8 +321,8 @@ void ProgramTest::exitReadsTheIndicatorsBackWhenHidden()
     {
         app::Program program(fakes_.services, file_);
         program.fmMain().IndicatorsClick();
-        QVERIFY(program.fmMain().cbInvertX()->isChecked());
-        program.fmMain().cbInvertX()->setChecked(false);
+        QVERIFY(cbInvertX(program.fmMain())->isChecked());
+        cbInvertX(program.fmMain())->setChecked(false);
         if (hiddenAtExit) {
             program.fmMain().IndicatorsClick();
             QVERIFY(program.fmMain().isHidden());

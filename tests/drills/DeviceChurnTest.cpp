@@ -9,6 +9,7 @@
 #include "core/DeviceNaming.h"
 #include "platform/fake/FakeServices.h"
 #include "platform/sdl/VirtualJoystick.h"
+#include "tests/support/WindowControls.h"
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
 
@@ -143,8 +144,8 @@ private slots:
         };
 #endif
         const auto shows = [&main](int x, int y) {
-            return main.lbX()->text() == QString::number(x) &&
-                   main.lbY()->text() == QString::number(y);
+            return lbX(main)->text() == QString::number(x) &&
+                   lbY(main)->text() == QString::number(y);
         };
         // The readouts take a new reading at the next frame of the screen; a loaded machine
         // may run that timer late.

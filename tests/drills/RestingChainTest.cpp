@@ -6,6 +6,7 @@
 #include "platform/fake/FakeKeyInjector.h"
 #include "platform/fake/FakeServices.h"
 #include "platform/sdl/VirtualJoystick.h"
+#include "tests/support/WindowControls.h"
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
 #include "ui/components/RadioGroup.h"
@@ -65,10 +66,10 @@ private slots:
         app::Program program(fakes.services, dir.filePath(QStringLiteral("Vistrel.ini")));
         ui::TfmMain& main = program.fmMain();
         ui::TfmTurning& turning = program.fmTurning();
-        turning.seXZk()->setValue(0);
-        turning.seYZk()->setValue(0);
-        turning.sbZmax()->setValue(35500);
-        turning.sbZmin()->setValue(30000);
+        seXZk(turning)->setValue(0);
+        seYZk(turning)->setValue(0);
+        sbZmax(turning)->setValue(35500);
+        sbZmin(turning)->setValue(30000);
 
         // Once the ring is full, both rest: Z control is off.
         QTRY_VERIFY_WITH_TIMEOUT(main.pollerResting() && main.stepResting(), kPatienceMs);
@@ -82,9 +83,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(main.pollerResting(), kPatienceMs);
 
         // The switch wakes the step timer; with nothing to send it rests again.
-        turning.rgZtype()->setItemIndex(0);
-        main.sbMOVE()->setDown(true);
-        main.sbMOVE()->click();
+        rgZtype(turning)->setItemIndex(0);
+        sbMOVE(main)->setDown(true);
+        sbMOVE(main)->raiseClicked();
         QTRY_VERIFY_WITH_TIMEOUT(main.stepResting(), kPatienceMs);
         QCOMPARE(fakes.keys->log(), QString());
 
@@ -97,7 +98,7 @@ private slots:
 
         // A setting: with Zmax raised, 40000 lies inside the band and the walk goes back.
         fakes.keys->clearLog();
-        turning.sbZmax()->setValue(60000);
+        sbZmax(turning)->setValue(60000);
         QTRY_COMPARE_WITH_TIMEOUT(program.state().ZStep, 0, kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(main.stepResting(), kPatienceMs);
         QCOMPARE(fakes.keys->log(), keys("F12", 6));

@@ -1,6 +1,7 @@
 // The Indicators window shown while the head moves faster than any screen shows frames: its
 // repaints are gathered per frame, and once the head stops, the screen holds exactly what the
 // window would paint now, every segment of the track included.
+#include "tests/support/WindowControls.h"
 #include "tests/ui/WindowsFixture.h"
 
 #include <QCheckBox>
@@ -44,7 +45,7 @@ private slots:
         f.joystick.plug(0, vistrel::platform::fake::makeCaps(0x0965, 0x0504, "Vistrel"), headAt(0));
         f.turning->tm1stTimer();
         f.main->IndicatorsClick();
-        f.main->cbShowTrack()->setChecked(true);
+        cbShowTrack(*f.main)->setChecked(true);
         QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
 
         // Polls far closer together than frames, with the events in between handled as the

@@ -24,8 +24,8 @@ void SpeedButtonTest::downStateAndClicks_data()
     QTest::newRow("a click puts it down") << true << "mouse" << true << 1;
     QTest::newRow("the next brings it up") << true << "mouse mouse" << false << 2;
     QTest::newRow("set down raises no click") << true << "set" << true << 0;
-    QTest::newRow("click() does not toggle") << true << "set click" << true << 1;
-    QTest::newRow("hotkey path: set then click()") << true << "unset click" << false << 1;
+    QTest::newRow("raiseClicked() does not toggle") << true << "set click" << true << 1;
+    QTest::newRow("hotkey path: set then raiseClicked()") << true << "unset click" << false << 1;
     QTest::newRow("released away from it") << true << "away" << false << 0;
     QTest::newRow("right button does nothing") << true << "right" << false << 0;
     QTest::newRow("plain button never stays down") << false << "mouse set" << false << 1;
@@ -57,7 +57,7 @@ void SpeedButtonTest::downStateAndClicks()
         } else if (action == "unset") {
             button.setDown(false);
         } else if (action == "click") {
-            button.click();
+            button.raiseClicked();
         }
     }
     QCOMPARE(button.down(), down);

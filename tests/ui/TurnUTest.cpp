@@ -1,6 +1,7 @@
 #include "WindowsFixture.h"
 #include "platform/VirtualKeys.h"
 #include "settings/FormStorage.h"
+#include "tests/support/WindowControls.h"
 #include "ui/TrackImage.h"
 #include "ui/TrayIcon.h"
 #include "ui/components/FrameStrip.h"
@@ -91,7 +92,7 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(w->turning.get()));
     }
 
-    void leaveField() { w->turning->seXZk()->lineEdit()->setFocus(); }
+    void leaveField() { seXZk(*w->turning)->lineEdit()->setFocus(); }
 
     std::unique_ptr<WindowsFixture> w;
 };
@@ -120,18 +121,18 @@ void TurnUTest::typedZLimitsInterlock()
     QFETCH(int, zMax);
     QFETCH(int, zMin);
     w->main->FormActivate();
-    w->turning->sbZmin()->setValue(presetZmin);
+    sbZmin(*w->turning)->setValue(presetZmin);
     activateTweak();
 
-    type(intoZmax ? w->turning->sbZmax() : w->turning->sbZmin(), keys, true);
+    type(intoZmax ? sbZmax(*w->turning) : sbZmin(*w->turning), keys, true);
     leaveField();
 
-    QCOMPARE(w->turning->sbZmax()->value(), zMax);
-    QCOMPARE(w->turning->sbZmin()->value(), zMin);
-    QCOMPARE(w->main->gZ()->maxValue(), zMax);
-    QCOMPARE(w->main->gZ()->minValue(), zMin);
-    QTEST(w->main->shArea()->y(), "bandTop");
-    QTEST(w->main->shArea()->height(), "bandHeight");
+    QCOMPARE(sbZmax(*w->turning)->value(), zMax);
+    QCOMPARE(sbZmin(*w->turning)->value(), zMin);
+    QCOMPARE(gZ(*w->main)->maxValue(), zMax);
+    QCOMPARE(gZ(*w->main)->minValue(), zMin);
+    QTEST(shArea(*w->main)->y(), "bandTop");
+    QTEST(shArea(*w->main)->height(), "bandHeight");
 }
 
 void TurnUTest::typedValueReachesReadersUntilLeft_data()
@@ -160,7 +161,7 @@ void TurnUTest::typedValueReachesReadersUntilLeft()
     auto* edit = w->turning->findChild<SpinEdit*>(field);
     QVERIFY(edit);
     const bool zMax = field == QLatin1String("sbZmax");
-    const auto reader = [&] { return zMax ? w->main->gZ()->maxValue() : w->main->SmoothLevel(); };
+    const auto reader = [&] { return zMax ? gZ(*w->main)->maxValue() : w->main->SmoothLevel(); };
     activateTweak();
 
     type(edit, keys, replace);
@@ -183,12 +184,12 @@ void TurnUTest::bandFollowsZmax_data()
 void TurnUTest::bandFollowsZmax()
 {
     QFETCH(int, zMax);
-    w->turning->sbZmax()->setValue(zMax - 1);
-    w->turning->sbZmax()->setValue(zMax);
-    QTEST(w->main->shArea()->y(), "top");
-    QTEST(w->main->shArea()->height(), "height");
-    QCOMPARE(w->main->shArea()->x(), 4);
-    QCOMPARE(w->main->shArea()->width(), 19);
+    sbZmax(*w->turning)->setValue(zMax - 1);
+    sbZmax(*w->turning)->setValue(zMax);
+    QTEST(shArea(*w->main)->y(), "top");
+    QTEST(shArea(*w->main)->height(), "height");
+    QCOMPARE(shArea(*w->main)->x(), 4);
+    QCOMPARE(shArea(*w->main)->width(), 19);
 }
 
 void TurnUTest::radiusSetsCircle_data()
@@ -204,30 +205,30 @@ void TurnUTest::radiusSetsCircle_data()
 void TurnUTest::radiusSetsCircle()
 {
     QFETCH(int, radius);
-    w->turning->sbRadius()->setValue(radius == 0 ? 1 : 0);
-    w->turning->sbRadius()->setValue(radius);
-    QTEST(w->main->shCirc()->geometry(), "circle");
+    sbRadius(*w->turning)->setValue(radius == 0 ? 1 : 0);
+    sbRadius(*w->turning)->setValue(radius);
+    QTEST(shCirc(*w->main)->geometry(), "circle");
 }
 
 void TurnUTest::modeShowsStepScale()
 {
-    ui::RadioGroup* mode = w->turning->rgZtype();
+    ui::RadioGroup* mode = rgZtype(*w->turning);
     mode->button(2)->click();
     QCOMPARE(mode->itemIndex(), 2);
-    QVERIFY(w->main->aimScale()->isHidden());
+    QVERIFY(aimScale(*w->main)->isHidden());
 
     mode->button(0)->click();
-    QVERIFY(!w->main->aimScale()->isHidden());
-    QCOMPARE(w->main->aimScale()->frame(), 0);
+    QVERIFY(!aimScale(*w->main)->isHidden());
+    QCOMPARE(aimScale(*w->main)->frame(), 0);
 
     mode->setItemIndex(-1); // no item: the scale stays as it was
-    QVERIFY(!w->main->aimScale()->isHidden());
-    QCOMPARE(w->main->aimScale()->frame(), 0);
+    QVERIFY(!aimScale(*w->main)->isHidden());
+    QCOMPARE(aimScale(*w->main)->frame(), 0);
 }
 
 void TurnUTest::dZtimeChangesNothing()
 {
-    w->turning->sbDZtime()->setValue(150);
+    sbDZtime(*w->turning)->setValue(150);
     QCOMPARE(w->main->tmZ()->interval(), 20);
 }
 
@@ -255,9 +256,9 @@ void TurnUTest::deviceBoxShowsLastQuery()
         w->joystick.plug(0, caps);
     }
     w->turning->ReadDeviceInfo();
-    const QStringList shown{w->turning->lbMid()->text(),       w->turning->lbPid()->text(),
-                            w->turning->lbConnected()->text(), w->turning->lbName()->text(),
-                            w->turning->lbButtons()->text(),   w->turning->lbAxes()->text()};
+    const QStringList shown{lbMid(*w->turning)->text(),       lbPid(*w->turning)->text(),
+                            lbConnected(*w->turning)->text(), lbName(*w->turning)->text(),
+                            lbButtons(*w->turning)->text(),   lbAxes(*w->turning)->text()};
     QCOMPARE(shown, labels);
     QCOMPARE(w->turning->DeviceName, labels.at(3));
     QCOMPARE(w->state.DeviceConnected, caps.wMid != 0);
@@ -268,16 +269,16 @@ void TurnUTest::typingIntoIdQueriesBeforeAndAfter()
     w->joystick.plug(3, headTracker());
     activateTweak();
     w->joystick.clearLog();
-    w->turning->seID()->lineEdit()->setFocus();
-    w->turning->seID()->lineEdit()->selectAll();
+    seID(*w->turning)->lineEdit()->setFocus();
+    seID(*w->turning)->lineEdit()->selectAll();
 
-    QTest::keyClick(w->turning->seID()->lineEdit(), Qt::Key_3);
+    QTest::keyClick(seID(*w->turning)->lineEdit(), Qt::Key_3);
     QCOMPARE(w->joystick.log(), QStringLiteral("caps 0;caps 3;"));
     QCOMPARE(w->turning->JoyId, 3);
 
     // Connected: released before the next query.
     w->joystick.clearLog();
-    QTest::mouseClick(w->turning->seID()->lineEdit(), Qt::LeftButton);
+    QTest::mouseClick(seID(*w->turning)->lineEdit(), Qt::LeftButton);
     QCOMPARE(w->joystick.log(), QStringLiteral("release 3;caps 3;"));
 }
 
@@ -311,7 +312,7 @@ void TurnUTest::searchProbesIdsInOrder()
         w->joystick.plug(3, headTracker());
         break;
     case 1:
-        w->turning->seID()->setValue(5);
+        seID(*w->turning)->setValue(5);
         break;
     default:
         w->joystick.plug(0, makeCaps(0x1234, 0x0001, "Pad"));
@@ -324,25 +325,25 @@ void TurnUTest::searchProbesIdsInOrder()
 
     QTEST(w->joystick.log(), "probes");
     QTEST(w->turning->JoyId, "joyId");
-    QTEST(w->turning->seID()->value(), "joyId");
+    QTEST(seID(*w->turning)->value(), "joyId");
     QTEST(w->dialogs.log(), "message");
     if (setup == 2) {
-        QCOMPARE(w->turning->lbName()->text(), QStringLiteral("Pad"));
-        QCOMPARE(w->turning->lbConnected()->text(), QStringLiteral("connected"));
+        QCOMPARE(lbName(*w->turning)->text(), QStringLiteral("Pad"));
+        QCOMPARE(lbConnected(*w->turning)->text(), QStringLiteral("connected"));
     }
 }
 
 void TurnUTest::okRegistersUnderOneIdentifier()
 {
-    w->turning->HotKey()->setHotKey(0xC076); // Ctrl+Alt+F7
-    w->turning->bHotKey()->click();
+    HotKey(*w->turning)->setHotKey(0xC076); // Ctrl+Alt+F7
+    bHotKey(*w->turning)->click();
     QCOMPARE(w->hotKeys.log(), QStringLiteral("register 49152 3 F7;"));
     QCOMPARE(w->state.HotKeyVk, 0x76u);
     QCOMPARE(w->state.HotKeyMods, platform::ModControl | platform::ModAlt);
 
     w->hotKeys.clearLog();
-    w->turning->HotKey()->setHotKey(0x2077); // Shift+F8
-    w->turning->bHotKey()->click();
+    HotKey(*w->turning)->setHotKey(0x2077); // Shift+F8
+    bHotKey(*w->turning)->click();
     QCOMPARE(w->hotKeys.log(), QStringLiteral("unregister 49152;register 49152 4 F8;"));
     QVERIFY(!w->hotKeys.isRegistered(kAtom, 3, platform::VkF7));
     QCOMPARE(w->turning->HotKeyAtom, kAtom);
@@ -350,26 +351,26 @@ void TurnUTest::okRegistersUnderOneIdentifier()
 
 void TurnUTest::hotKeyFlipsSwitchWithBeep()
 {
-    w->turning->bHotKey()->click();
+    bHotKey(*w->turning)->click();
     w->foreground.setActiveWindow(0x77);
 
     w->hotKeys.press(0, platform::VkF7);
     QCOMPARE(w->dialogs.log(), QStringLiteral("beep;"));
-    QVERIFY(w->main->sbMOVE()->down());
+    QVERIFY(sbMOVE(*w->main)->down());
     QVERIFY(w->main->RxTrayIcon()->Animated());
     QVERIFY(w->signZ->isVisible());
     QCOMPARE(w->foreground.log(), QStringLiteral("activate 0x77;"));
 
     w->hotKeys.press(0, platform::VkF7);
     QCOMPARE(w->dialogs.log(), QStringLiteral("beep;beep;"));
-    QVERIFY(!w->main->sbMOVE()->down());
+    QVERIFY(!sbMOVE(*w->main)->down());
     QVERIFY(!w->main->RxTrayIcon()->Animated());
     QVERIFY(!w->signZ->isVisible());
 
     // Another identifier is not ours.
     emit w->hotKeys.activated(kAtom + 1);
     QCOMPARE(w->dialogs.log(), QStringLiteral("beep;beep;"));
-    QVERIFY(!w->main->sbMOVE()->down());
+    QVERIFY(!sbMOVE(*w->main)->down());
 }
 
 void TurnUTest::startUpTimerRegistersAndHides()
@@ -394,8 +395,8 @@ void TurnUTest::startUpTimerRegistersAndHides()
 void TurnUTest::destroyRemovesHotKeyThenReleases()
 {
     w->joystick.plug(4, headTracker());
-    w->turning->seID()->setValue(4);
-    w->turning->bHotKey()->click();
+    seID(*w->turning)->setValue(4);
+    bHotKey(*w->turning)->click();
     w->hotKeys.clearLog();
     w->joystick.clearLog();
 
@@ -429,19 +430,19 @@ void TurnUTest::storedValuesActAsUserChanges()
     w->main->FormStorage1.readSection();
 
     // Zmax first, then Zmin corrected against it as if typed in that order.
-    QCOMPARE(w->turning->sbZmax()->value(), 5000);
-    QCOMPARE(w->turning->sbZmin()->value(), 4900);
-    QCOMPARE(w->main->gZ()->minValue(), 4900);
-    QCOMPARE(w->main->gZ()->maxValue(), 5000);
+    QCOMPARE(sbZmax(*w->turning)->value(), 5000);
+    QCOMPARE(sbZmin(*w->turning)->value(), 4900);
+    QCOMPARE(gZ(*w->main)->minValue(), 4900);
+    QCOMPARE(gZ(*w->main)->maxValue(), 5000);
     QCOMPARE(w->main->SmoothLevel(), 2);
-    QVERIFY(w->main->aimScale()->isHidden());
-    QCOMPARE(w->turning->HotKey()->hotKey(), 49270);
-    QVERIFY(!w->turning->cbShow()->isChecked());
+    QVERIFY(aimScale(*w->main)->isHidden());
+    QCOMPARE(HotKey(*w->turning)->hotKey(), 49270);
+    QVERIFY(!cbShow(*w->turning)->isChecked());
 
     QVERIFY(!w->main->RxTrayIcon()->Animated());
-    QCOMPARE(w->main->aimTG()->frame(), 7); // 13 is no frame of the glyph
-    QVERIFY(w->main->cbShowTrack()->isChecked());
-    QCOMPARE(w->main->imFon()->penPosition(), QPoint(0, 256)); // moved to the head
+    QCOMPARE(aimTG(*w->main)->frame(), 7); // 13 is no frame of the glyph
+    QVERIFY(cbShowTrack(*w->main)->isChecked());
+    QCOMPARE(imFon(*w->main)->penPosition(), QPoint(0, 256)); // moved to the head
 }
 
 void TurnUTest::storedKeysInListOrder()

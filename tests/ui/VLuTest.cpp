@@ -1,5 +1,6 @@
 #include "WindowsFixture.h"
 #include "platform/VirtualKeys.h"
+#include "tests/support/WindowControls.h"
 #include "ui/TrackImage.h"
 #include "ui/TrayIcon.h"
 #include "ui/components/FrameStrip.h"
@@ -138,18 +139,18 @@ void VLuTest::pollShowsReadingsAndConditionedZ()
         w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"),
                          JoyInfo{static_cast<uint32_t>(x), 32767, 25535, 0});
     }
-    w->turning->sbRadius()->setValue(radius);
+    sbRadius(*w->turning)->setValue(radius);
     w->main->setSmoothLevel(1);
     showMain();
 
     w->main->tmAskVLTimer();
 
-    QTEST(w->main->lbX()->text(), "lbX");
-    QCOMPARE(w->main->lbY()->text(), plugged ? QStringLiteral("32767") : QStringLiteral("0"));
-    QTEST(w->main->lbZ()->text(), "lbZ");
+    QTEST(lbX(*w->main)->text(), "lbX");
+    QCOMPARE(lbY(*w->main)->text(), plugged ? QStringLiteral("32767") : QStringLiteral("0"));
+    QTEST(lbZ(*w->main)->text(), "lbZ");
     QTEST(w->state.ZOut, "zOut");
-    QTEST(w->main->shCirc()->pen().color(), "pen");
-    QCOMPARE(w->main->gZin()->progress(), plugged ? 40000 : 65535);
+    QTEST(shCirc(*w->main)->pen().color(), "pen");
+    QCOMPARE(gZin(*w->main)->progress(), plugged ? 40000 : 65535);
 }
 
 void VLuTest::pollOfHiddenWindowOnlyRunsTheChain()
@@ -160,19 +161,19 @@ void VLuTest::pollOfHiddenWindowOnlyRunsTheChain()
     w->main->tmAskVLTimer();
 
     QCOMPARE(w->state.ZOut, 42500);
-    QCOMPARE(w->main->lbX()->text(), QStringLiteral("00000"));
-    QCOMPARE(w->main->lbZ()->text(), QStringLiteral("00000"));
-    QCOMPARE(w->main->gZin()->progress(), 0);
-    QCOMPARE(w->main->gZ()->progress(), 30000);
-    QCOMPARE(w->main->aimTG()->pos(), QPoint(99, 99));
+    QCOMPARE(lbX(*w->main)->text(), QStringLiteral("00000"));
+    QCOMPARE(lbZ(*w->main)->text(), QStringLiteral("00000"));
+    QCOMPARE(gZin(*w->main)->progress(), 0);
+    QCOMPARE(gZ(*w->main)->progress(), 30000);
+    QCOMPARE(aimTG(*w->main)->pos(), QPoint(99, 99));
 
     // The first poll after showing catches up.
     showMain();
     w->main->tmAskVLTimer();
-    QCOMPARE(w->main->lbX()->text(), QStringLiteral("32767"));
-    QCOMPARE(w->main->lbZ()->text(), QStringLiteral("42500"));
-    QCOMPARE(w->main->gZin()->progress(), 40000);
-    QCOMPARE(w->main->aimTG()->pos(), QPoint(128 - 29, 128 - 29));
+    QCOMPARE(lbX(*w->main)->text(), QStringLiteral("32767"));
+    QCOMPARE(lbZ(*w->main)->text(), QStringLiteral("42500"));
+    QCOMPARE(gZin(*w->main)->progress(), 40000);
+    QCOMPARE(aimTG(*w->main)->pos(), QPoint(128 - 29, 128 - 29));
 }
 
 void VLuTest::failedReadKeepsLastValues()
@@ -185,15 +186,15 @@ void VLuTest::failedReadKeepsLastValues()
 
     QCOMPARE(w->state.RawX, 1000);
     QCOMPARE(w->state.RawY, 2000);
-    QCOMPARE(w->main->lbX()->text(), QStringLiteral("1000"));
-    QCOMPARE(w->main->lbY()->text(), QStringLiteral("2000"));
+    QCOMPARE(lbX(*w->main)->text(), QStringLiteral("1000"));
+    QCOMPARE(lbY(*w->main)->text(), QStringLiteral("2000"));
 }
 
 void VLuTest::pollFollowsJoystickIdAtOnce()
 {
     w->joystick.plug(0, makeCaps(0, 0, "other"), JoyInfo{1, 1, 0, 0});
     w->joystick.plug(5, makeCaps(0x0965, 0x54, "VL"), JoyInfo{555, 1, 0, 0});
-    w->turning->seID()->setValue(5);
+    seID(*w->turning)->setValue(5);
     w->main->tmAskVLTimer();
     QCOMPARE(w->state.RawX, 555);
 }
@@ -215,7 +216,7 @@ void VLuTest::fastPollsReachTheWindowOncePerFrame()
     } moves;
     w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"), JoyInfo{0, 0, 25535, 0});
     showMain();
-    w->main->aimTG()->installEventFilter(&moves);
+    aimTG(*w->main)->installEventFilter(&moves);
 
     constexpr int kPolls = 300;
     QElapsedTimer elapsed;
@@ -231,8 +232,8 @@ void VLuTest::fastPollsReachTheWindowOncePerFrame()
              qPrintable(QStringLiteral("%1 moves in %2 frames").arg(moves.count).arg(frames)));
 
     // The last reading is shown within a frame, though no poll follows it.
-    QTRY_COMPARE(w->main->lbX()->text(), QString::number(kPolls * 200));
-    QCOMPARE(w->main->aimTG()->pos().x(), kPolls * 200 * 256 / 65535 - 29);
+    QTRY_COMPARE(lbX(*w->main)->text(), QString::number(kPolls * 200));
+    QCOMPARE(aimTG(*w->main)->pos().x(), kPolls * 200 * 256 / 65535 - 29);
 }
 
 void VLuTest::mapsAxesToCrosshair_data()
@@ -262,9 +263,9 @@ void VLuTest::mapsAxesToCrosshair()
     QFETCH(bool, invertX);
     QFETCH(bool, invertY);
     QFETCH(bool, swap);
-    w->main->cbInvertX()->setChecked(invertX);
-    w->main->cbInvertY()->setChecked(invertY);
-    w->main->cbSwapAxes()->setChecked(swap);
+    cbInvertX(*w->main)->setChecked(invertX);
+    cbInvertY(*w->main)->setChecked(invertY);
+    cbSwapAxes(*w->main)->setChecked(swap);
     w->state.RawX = rawX;
     w->state.RawY = rawY;
     w->state.MainHidden = false;
@@ -273,14 +274,14 @@ void VLuTest::mapsAxesToCrosshair()
 
     QCOMPARE(QPoint(w->main->IndicatorX, w->main->IndicatorY), pixel);
     // The glyph's centre pixel (31, 31) on the image pixel; the image lies at (2, 2).
-    QCOMPARE(w->main->aimTG()->pos(), pixel - QPoint(29, 29));
+    QCOMPARE(aimTG(*w->main)->pos(), pixel - QPoint(29, 29));
     // The Z chain never sees the indicator's orientation.
     QCOMPARE(w->state.RawX, rawX);
 }
 
 void VLuTest::clearTrackDrawsFieldAndCross()
 {
-    const QImage& image = w->main->imFon()->image();
+    const QImage& image = imFon(*w->main)->image();
     QVERIFY(isBlack(image, 0, 0));
     QVERIFY(isBlack(image, 255, 255));
     QCOMPARE(image.pixel(10, 10), qRgb(255, 255, 255));
@@ -293,21 +294,21 @@ void VLuTest::clearTrackDrawsFieldAndCross()
     // Dotted: grey and gaps along both centre lines.
     QVERIFY(greyOnRow > 60 && greyOnRow < 254);
     QVERIFY(greyOnColumn > 60 && greyOnColumn < 254);
-    QCOMPARE(w->main->imFon()->penPosition(), QPoint(0, 0));
+    QCOMPARE(imFon(*w->main)->penPosition(), QPoint(0, 0));
 }
 
 void VLuTest::trackGrowsWhileHidden()
 {
     w->state.RawX = kLow;
     w->state.RawY = kHigh;
-    w->main->cbShowTrack()->setChecked(true);
+    cbShowTrack(*w->main)->setChecked(true);
     w->state.RawX = kHigh;
     w->main->UpdateIndicators();
 
     QVERIFY(w->state.MainHidden);
-    QVERIFY(isBlack(w->main->imFon()->image(), 100, 64));
-    QCOMPARE(w->main->imFon()->penPosition(), QPoint(192, 64));
-    QCOMPARE(w->main->aimTG()->pos(), QPoint(99, 99));
+    QVERIFY(isBlack(imFon(*w->main)->image(), 100, 64));
+    QCOMPARE(imFon(*w->main)->penPosition(), QPoint(192, 64));
+    QCOMPARE(aimTG(*w->main)->pos(), QPoint(99, 99));
 }
 
 void VLuTest::clickingTheIndicatorClearsTrack_data()
@@ -324,62 +325,62 @@ void VLuTest::clickingTheIndicatorClearsTrack()
     QFETCH(int, target);
     w->state.RawX = kLow;
     w->state.RawY = kHigh;
-    w->main->cbShowTrack()->setChecked(true);
+    cbShowTrack(*w->main)->setChecked(true);
     w->state.RawX = kHigh;
     w->main->UpdateIndicators();
-    QVERIFY(isBlack(w->main->imFon()->image(), 100, 64));
+    QVERIFY(isBlack(imFon(*w->main)->image(), 100, 64));
 
     switch (target) {
     case 0:
-        QTest::mouseClick(w->main->imFon(), Qt::LeftButton);
+        QTest::mouseClick(imFon(*w->main), Qt::LeftButton);
         break;
     case 1:
-        QTest::mouseClick(w->main->panel(), Qt::LeftButton, {}, QPoint(1, 1));
+        QTest::mouseClick(panel(*w->main), Qt::LeftButton, {}, QPoint(1, 1));
         break;
     case 2:
-        QTest::mousePress(w->main->shCirc(), Qt::RightButton);
+        QTest::mousePress(shCirc(*w->main), Qt::RightButton);
         break;
     default:
-        QTest::mouseClick(w->main->aimScale(), Qt::LeftButton);
+        QTest::mouseClick(aimScale(*w->main), Qt::LeftButton);
         break;
     }
 
-    QCOMPARE(w->main->imFon()->image().pixel(100, 64), qRgb(255, 255, 255));
+    QCOMPARE(imFon(*w->main)->image().pixel(100, 64), qRgb(255, 255, 255));
     // The next segment continues from the last point.
-    QCOMPARE(w->main->imFon()->penPosition(), QPoint(192, 64));
+    QCOMPARE(imFon(*w->main)->penPosition(), QPoint(192, 64));
 }
 
 void VLuTest::showTrackStartsAtHead()
 {
-    w->main->cbShowTrack()->setChecked(true);
+    cbShowTrack(*w->main)->setChecked(true);
     w->state.RawX = kLow;
     w->state.RawY = kHigh;
     w->main->UpdateIndicators(); // a line from where the box was checked, (0, 256)
-    w->main->cbShowTrack()->setChecked(false);
-    QVERIFY(isBlack(w->main->imFon()->image(), 32, 160));
+    cbShowTrack(*w->main)->setChecked(false);
+    QVERIFY(isBlack(imFon(*w->main)->image(), 32, 160));
 
-    w->main->cbShowTrack()->setChecked(true);
-    const QImage& image = w->main->imFon()->image();
+    cbShowTrack(*w->main)->setChecked(true);
+    const QImage& image = imFon(*w->main)->image();
     QCOMPARE(image.pixel(32, 160), qRgb(255, 255, 255));
-    QCOMPARE(w->main->imFon()->penPosition(), QPoint(64, 64));
+    QCOMPARE(imFon(*w->main)->penPosition(), QPoint(64, 64));
 }
 
 void VLuTest::activationReappliesTweakValues()
 {
-    QCOMPARE(w->main->gZ()->minValue(), 30000);
-    QCOMPARE(w->main->gZ()->maxValue(), 35500);
+    QCOMPARE(gZ(*w->main)->minValue(), 30000);
+    QCOMPARE(gZ(*w->main)->maxValue(), 35500);
     QCOMPARE(w->main->SmoothLevel(), 64);
 
     QEvent activate(QEvent::WindowActivate);
     QCoreApplication::sendEvent(w->main.get(), &activate);
 
-    QCOMPARE(w->main->gZ()->minValue(), 100);
-    QCOMPARE(w->main->gZ()->maxValue(), 65500);
-    QCOMPARE(w->main->shArea()->geometry(), QRect(4, 18, 19, 255));
-    QCOMPARE(w->main->shCirc()->geometry(), QRect(-48, -48, 360, 360));
+    QCOMPARE(gZ(*w->main)->minValue(), 100);
+    QCOMPARE(gZ(*w->main)->maxValue(), 65500);
+    QCOMPARE(shArea(*w->main)->geometry(), QRect(4, 18, 19, 255));
+    QCOMPARE(shCirc(*w->main)->geometry(), QRect(-48, -48, 360, 360));
     QCOMPARE(w->main->SmoothLevel(), 1);
-    QCOMPARE(w->main->aimScale()->frame(), 1);
-    QVERIFY(!w->main->aimScale()->isHidden());
+    QCOMPARE(aimScale(*w->main)->frame(), 1);
+    QVERIFY(!aimScale(*w->main)->isHidden());
     // The device box is read again even though nothing changed.
     QCOMPARE(w->joystick.log(), QStringLiteral("caps 0;"));
 }
@@ -413,9 +414,9 @@ void VLuTest::stepControllerWalks()
     QFETCH(int, fromStep);
     w->main->tmZTimer(); // the first tick's own duty done
     w->main->FormActivate();
-    w->turning->rgZtype()->setItemIndex(mode);
-    w->turning->sbHisteresis()->setValue(hysteresis);
-    w->main->sbMOVE()->setDown(true);
+    rgZtype(*w->turning)->setItemIndex(mode);
+    sbHisteresis(*w->turning)->setValue(hysteresis);
+    sbMOVE(*w->main)->setDown(true);
     w->state.MainHidden = false;
     w->state.ZOut = zOut;
     w->state.ZStep = fromStep;
@@ -427,7 +428,7 @@ void VLuTest::stepControllerWalks()
     QTEST(w->keys.log(), "keys");
     QTEST(w->state.ZStep, "toStep");
     if (!w->keys.log().isEmpty()) {
-        QCOMPARE(w->main->aimTG()->frame(), w->state.ZStep + 6);
+        QCOMPARE(aimTG(*w->main)->frame(), w->state.ZStep + 6);
     }
 }
 
@@ -446,20 +447,20 @@ void VLuTest::firstStepTickHidesAndNeverAgain()
 
 void VLuTest::stepControllerUsesDesignRangeUntilHandlersRun()
 {
-    w->turning->rgZtype()->setItemIndex(0);
-    w->main->sbMOVE()->setDown(true);
+    rgZtype(*w->turning)->setItemIndex(0);
+    sbMOVE(*w->main)->setDown(true);
     w->state.ZOut = 35501;
     w->main->tmZTimer();
     QCOMPARE(w->keys.log(), kF11);
     // Hidden: the glyph keeps the window description's frame.
-    QCOMPARE(w->main->aimTG()->frame(), 7);
+    QCOMPARE(aimTG(*w->main)->frame(), 7);
 }
 
 void VLuTest::stepControllerWaitsForHotKeyModifiers()
 {
     w->main->FormActivate();
-    w->turning->rgZtype()->setItemIndex(0);
-    w->main->sbMOVE()->setDown(true);
+    rgZtype(*w->turning)->setItemIndex(0);
+    sbMOVE(*w->main)->setDown(true);
     w->state.ZOut = 65501;
     w->state.HotKeyMods = platform::ModControl | platform::ModAlt;
     w->keys.setHeldModifiers(platform::ModControl);
@@ -481,7 +482,7 @@ void VLuTest::switchAnimatesShowsSignGivesForegroundBack()
     ui::TrayIcon* tray = w->main->RxTrayIcon();
     w->foreground.setActiveWindow(0x2a);
 
-    w->main->sbMOVE()->setDown(true);
+    sbMOVE(*w->main)->setDown(true);
     w->main->sbMOVEClick();
     QVERIFY(tray->Animated());
     QVERIFY(w->signZ->isVisible());
@@ -489,15 +490,15 @@ void VLuTest::switchAnimatesShowsSignGivesForegroundBack()
     QCOMPARE(w->foreground.log(), QStringLiteral("activate 0x2a;"));
 
     // A change of the box counts from the next switch on.
-    w->turning->cbShow()->setChecked(false);
+    cbShow(*w->turning)->setChecked(false);
     QVERIFY(w->signZ->isVisible());
-    w->main->sbMOVE()->setDown(false);
+    sbMOVE(*w->main)->setDown(false);
     w->main->sbMOVEClick();
     QVERIFY(!tray->Animated());
     QVERIFY(!w->signZ->isVisible());
     QCOMPARE(w->foreground.keptAbove(), WId(0));
 
-    w->main->sbMOVE()->setDown(true);
+    sbMOVE(*w->main)->setDown(true);
     w->main->sbMOVEClick();
     QVERIFY(tray->Animated());
     QVERIFY(!w->signZ->isVisible());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowLinks.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeForeground.h"
 #include "platform/fake/FakeHotKeys.h"
@@ -17,7 +18,8 @@
 #include <QTimer>
 #include <memory>
 
-// The five windows on recording fakes, created and wired in the program's order, with their
+// The five windows on recording fakes, created in the program's order and linked by its own
+// linkWindows, with their
 // settings file in a fresh folder. The timers are stopped: a test drives the ticks itself.
 struct WindowsFixture
 {
@@ -42,15 +44,14 @@ struct WindowsFixture
         using namespace vistrel::ui;
         main = std::make_unique<TfmMain>(state, TfmMain::Services{joystick, keys, foreground},
                                          iniPath);
-        turning = std::make_unique<TfmTurning>(
-            state, *main, TfmTurning::Services{joystick, hotKeys, dialogs}, iniPath);
+        turning =
+            std::make_unique<TfmTurning>(state, *main, main->FormStorage1.outerFrame().width(),
+                                         TfmTurning::Services{joystick, hotKeys, dialogs}, iniPath);
         receiver = std::make_unique<TfmRX_F11F12>(
             main->frameGeometry().width() + turning->frameGeometry().width(), iniPath);
         about = std::make_unique<TfmAbout>(links);
         signZ = std::make_unique<TfmSignZ>(iniPath, &foreground);
-        main->setTurning(turning.get());
-        main->setAuxWindows(receiver.get(), about.get(), signZ.get());
-        turning->setReceiver(receiver.get());
+        vistrel::app::linkWindows({*main, *turning, *receiver, *about, *signZ});
         main->tmAskVL()->stop();
         main->tmZ()->stop();
         turning->tm1st()->stop();

@@ -74,7 +74,7 @@ void SpeedButton::setDown(bool down)
     update();
 }
 
-void SpeedButton::click()
+void SpeedButton::raiseClicked()
 {
     emit clicked();
 }

@@ -9,7 +9,7 @@ namespace vistrel::ui {
 
 // A button that never takes the keyboard focus. As a toggle it stays down after a mouse
 // click and comes up on the next one. clicked() follows every mouse click (after the
-// toggle) and every click() call, which does not toggle.
+// toggle) and every raiseClicked() call, which does not toggle.
 class SpeedButton : public QWidget
 {
     Q_OBJECT
@@ -37,8 +37,9 @@ public:
     QSize sizeHint() const override;
 
 public slots:
-    // Raises clicked() as a mouse click would, without toggling.
-    void click();
+    // Raises clicked() as a mouse click would, without toggling: the caller sets the state
+    // with setDown() first when it wants one.
+    void raiseClicked();
 
 signals:
     void clicked();

@@ -1,0 +1,18 @@
+#include "app/WindowLinks.h"
+
+#include "ui/AboutU.h"
+#include "ui/RXkeysU.h"
+#include "ui/SignZu.h"
+#include "ui/TurnU.h"
+#include "ui/VLu.h"
+
+namespace vistrel::app {
+
+void linkWindows(const Windows& windows)
+{
+    windows.main.setTurning(&windows.turning);
+    windows.main.setAuxWindows(&windows.receiver, &windows.about, &windows.signZ);
+    windows.turning.setHiddenAtStartUp({&windows.main, &windows.turning, &windows.receiver});
+}
+
+} // namespace vistrel::app

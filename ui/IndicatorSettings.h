@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/IndicatorGeometry.h"
+
+namespace vistrel::ui {
+
+// What the Tweak window sets on the Indicators window: the output range with its band, the
+// radius circle, the smoothing level, the step scale and the Z-control switch. The Tweak
+// window knows nothing else of it.
+class IndicatorSettings
+{
+public:
+    virtual ~IndicatorSettings() = default;
+
+    // Bounds of the output gauge, which the step controller reads on every tick.
+    virtual void setOutputMax(int bound) = 0;
+    virtual void setOutputMin(int bound) = 0;
+    // The band beside the input gauge: Zmax moves its top and height, Zmin only its height.
+    virtual void setBand(int top, int height) = 0;
+    virtual void setBandHeight(int height) = 0;
+
+    // Width of the XY indicator image the radius circle is drawn on.
+    virtual int indicatorWidth() const = 0;
+    virtual void setRadiusCircle(const core::CircleBounds& circle) = 0;
+
+    // Slots of the smoothing ring the mean covers, 1..64.
+    virtual void setSmoothLevel(int level) = 0;
+
+    // The step scale beside the output gauge: a frame per mode, hidden when Z control is off.
+    virtual void showStepScale(int frame) = 0;
+    virtual void hideStepScale() = 0;
+
+    // The hotkey's press of the switch: flips it and runs its click handler.
+    virtual void flipSwitch() = 0;
+
+    // Something the chain reads live changed: a poller or controller at rest takes it at once.
+    virtual void chainInputsChanged() = 0;
+};
+
+} // namespace vistrel::ui
