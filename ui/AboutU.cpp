@@ -25,7 +25,7 @@ class LinkLabel : public QLabel
 {
 public:
     LinkLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
-        : QLabel(text, parent), m_onClick(std::move(onClick))
+        : QLabel(text, parent), onClick_(std::move(onClick))
     {
     }
 
@@ -33,12 +33,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_onClick();
+            onClick_();
         }
     }
 
 private:
-    std::function<void()> m_onClick;
+    std::function<void()> onClick_;
 };
 
 QFont textFont(bool bold = false)
@@ -67,7 +67,7 @@ QLabel* place(QLabel* label, const char* name, const QRect& geometry,
 TfmAbout::TfmAbout(platform::Links& links, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      m_links(links)
+      links_(links)
 {
     setObjectName(QStringLiteral("fmAbout"));
     setWindowTitle(QString::fromUtf8(about::caption));
@@ -100,22 +100,22 @@ void TfmAbout::Button1Click()
 
 void TfmAbout::Label3Click()
 {
-    m_links.open(QString::fromUtf8(about::mailScheme) + QString::fromUtf8(about::firstAuthorMail));
+    links_.open(QString::fromUtf8(about::mailScheme) + QString::fromUtf8(about::firstAuthorMail));
 }
 
 void TfmAbout::Label4Click()
 {
-    m_links.open(QString::fromUtf8(about::mailScheme) + QString::fromUtf8(about::secondAuthorMail));
+    links_.open(QString::fromUtf8(about::mailScheme) + QString::fromUtf8(about::secondAuthorMail));
 }
 
 void TfmAbout::lbURLClick()
 {
-    m_links.open(QString::fromUtf8(about::siteAddress));
+    links_.open(QString::fromUtf8(about::siteAddress));
 }
 
 void TfmAbout::setFrameExtents(QMargins extents)
 {
-    m_frameExtents = extents;
+    frameExtents_ = extents;
 }
 
 void TfmAbout::centreOnPrimaryScreen()
@@ -126,8 +126,8 @@ void TfmAbout::centreOnPrimaryScreen()
     }
     const QRect area = screen->geometry();
     // Until the window manager has framed the window, its frame is the one it said it gives.
-    const QSize outer = frameGeometry() != geometry() ? frameGeometry().size()
-                                                      : size().grownBy(m_frameExtents);
+    const QSize outer =
+        frameGeometry() != geometry() ? frameGeometry().size() : size().grownBy(frameExtents_);
     const QPoint topLeft(area.x() + area.width() / 2 - outer.width() / 2,
                          area.y() + area.height() / 2 - outer.height() / 2);
     move(topLeft);

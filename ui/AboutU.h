@@ -48,8 +48,8 @@ private:
     QLabel* addLink(QWidget* panel, const char* name, const QRect& geometry, const QString& text,
                     const QString& hint, void (TfmAbout::*onClick)());
 
-    platform::Links& m_links;
-    QMargins m_frameExtents;
+    platform::Links& links_;
+    QMargins frameExtents_;
 };
 
 } // namespace vistrel::ui

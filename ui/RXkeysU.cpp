@@ -67,15 +67,15 @@ void TfmRX_F11F12::createGroup()
 
 void TfmRX_F11F12::createSlider(QGroupBox* group)
 {
-    m_tbZ = new StepSlider(lowest, highest, group);
-    m_tbZ->setObjectName(QStringLiteral("tbZ"));
-    m_tbZ->setGeometry(56, 16, 40, 345);
-    m_tbZ->setEdgeSize(9);
-    m_tbZ->setPictures(pictures::sliderThumb(), pictures::sliderRuler());
+    tbZ_ = new StepSlider(lowest, highest, group);
+    tbZ_->setObjectName(QStringLiteral("tbZ"));
+    tbZ_->setGeometry(56, 16, 40, 345);
+    tbZ_->setEdgeSize(9);
+    tbZ_->setPictures(pictures::sliderThumb(), pictures::sliderRuler());
     // It only shows the steps and nothing the user does moves it; it still holds the
     // window's focus, so keys reach the window through it and it is the stored active control.
-    m_tbZ->setFocusPolicy(Qt::StrongFocus);
-    m_tbZ->setFocus();
+    tbZ_->setFocusPolicy(Qt::StrongFocus);
+    tbZ_->setFocus();
 }
 
 // View angles in degrees, narrowest at the F11 end.
@@ -109,9 +109,9 @@ void TfmRX_F11F12::createEnds(QGroupBox* group)
 void TfmRX_F11F12::FormKeyDown(int key)
 {
     if (key == Qt::Key_F11) {
-        m_tbZ->setValue(m_tbZ->value() + 1);
+        tbZ_->setValue(tbZ_->value() + 1);
     } else if (key == Qt::Key_F12) {
-        m_tbZ->setValue(m_tbZ->value() - 1);
+        tbZ_->setValue(tbZ_->value() - 1);
     }
 }
 
@@ -136,7 +136,7 @@ void TfmRX_F11F12::closeEvent(QCloseEvent* event)
 
 int TfmRX_F11F12::position() const
 {
-    return m_tbZ->value();
+    return tbZ_->value();
 }
 
 } // namespace vistrel::ui

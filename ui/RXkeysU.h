@@ -48,7 +48,7 @@ private:
     void createScale(QGroupBox* group);
     void createEnds(QGroupBox* group);
 
-    StepSlider* m_tbZ = nullptr;
+    StepSlider* tbZ_ = nullptr;
 };
 
 } // namespace vistrel::ui

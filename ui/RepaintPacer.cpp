@@ -15,17 +15,17 @@ constexpr qint64 kNsPerMs = 1000000;
 
 } // namespace
 
-RepaintPacer::RepaintPacer(QWidget* window) : QObject(window), m_window(window)
+RepaintPacer::RepaintPacer(QWidget* window) : QObject(window), window_(window)
 {
-    m_release.setSingleShot(true);
-    m_release.setTimerType(Qt::PreciseTimer);
-    connect(&m_release, &QTimer::timeout, this, &RepaintPacer::release);
+    release_.setSingleShot(true);
+    release_.setTimerType(Qt::PreciseTimer);
+    connect(&release_, &QTimer::timeout, this, &RepaintPacer::release);
     window->installEventFilter(this);
 }
 
 qint64 RepaintPacer::framePeriodNs() const
 {
-    const QScreen* screen = m_window->screen();
+    const QScreen* screen = window_->screen();
     const qreal hz =
         screen != nullptr && screen->refreshRate() > 1 ? screen->refreshRate() : kFallbackRefreshHz;
     return static_cast<qint64>(1e9 / hz);
@@ -36,58 +36,58 @@ qint64 RepaintPacer::framePeriodNs() const
 // release() posts again.
 bool RepaintPacer::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_window || event->type() != QEvent::UpdateRequest) {
+    if (watched != window_ || event->type() != QEvent::UpdateRequest) {
         return false;
     }
-    if (m_held) {
+    if (held_) {
         return true;
     }
-    const qint64 elapsed = m_sinceRepaint.isValid() ? m_sinceRepaint.nsecsElapsed() : -1;
+    const qint64 elapsed = sinceRepaint_.isValid() ? sinceRepaint_.nsecsElapsed() : -1;
     const qint64 period = framePeriodNs();
-    if (m_releasing || elapsed < 0 || elapsed >= period) {
-        m_releasing = false;
-        m_sinceRepaint.start();
+    if (releasing_ || elapsed < 0 || elapsed >= period) {
+        releasing_ = false;
+        sinceRepaint_.start();
         return false;
     }
-    m_held = true;
-    m_release.start(static_cast<int>((period - elapsed + kNsPerMs - 1) / kNsPerMs));
+    held_ = true;
+    release_.start(static_cast<int>((period - elapsed + kNsPerMs - 1) / kNsPerMs));
     return true;
 }
 
 FrameGate::FrameGate(const RepaintPacer& pacer, std::function<void()> apply, QObject* parent)
-    : QObject(parent), m_pacer(pacer), m_apply(std::move(apply))
+    : QObject(parent), pacer_(pacer), apply_(std::move(apply))
 {
-    m_pending.setSingleShot(true);
-    m_pending.setTimerType(Qt::PreciseTimer);
-    connect(&m_pending, &QTimer::timeout, this, &FrameGate::run);
+    pending_.setSingleShot(true);
+    pending_.setTimerType(Qt::PreciseTimer);
+    connect(&pending_, &QTimer::timeout, this, &FrameGate::run);
 }
 
 void FrameGate::request()
 {
-    if (m_pending.isActive()) {
+    if (pending_.isActive()) {
         return;
     }
-    const qint64 period = m_pacer.framePeriodNs();
-    const qint64 elapsed = m_sinceRun.isValid() ? m_sinceRun.nsecsElapsed() : period;
+    const qint64 period = pacer_.framePeriodNs();
+    const qint64 elapsed = sinceRun_.isValid() ? sinceRun_.nsecsElapsed() : period;
     if (elapsed >= period) {
         run();
         return;
     }
-    m_pending.start(static_cast<int>((period - elapsed + kNsPerMs - 1) / kNsPerMs));
+    pending_.start(static_cast<int>((period - elapsed + kNsPerMs - 1) / kNsPerMs));
 }
 
 void FrameGate::run()
 {
-    m_pending.stop();
-    m_sinceRun.start();
-    m_apply();
+    pending_.stop();
+    sinceRun_.start();
+    apply_();
 }
 
 void RepaintPacer::release()
 {
-    m_held = false;
-    m_releasing = true;
-    QCoreApplication::postEvent(m_window, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    held_ = false;
+    releasing_ = true;
+    QCoreApplication::postEvent(window_, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
 }
 
 } // namespace vistrel::ui

@@ -29,11 +29,11 @@ protected:
 private:
     void release();
 
-    QWidget* m_window;
-    QElapsedTimer m_sinceRepaint;
-    QTimer m_release;
-    bool m_held = false;
-    bool m_releasing = false;
+    QWidget* window_;
+    QElapsedTimer sinceRepaint_;
+    QTimer release_;
+    bool held_ = false;
+    bool releasing_ = false;
 };
 
 // Applies what a window is to show (texts, positions, gauges) at most once per frame of its
@@ -52,10 +52,10 @@ public:
 private:
     void run();
 
-    const RepaintPacer& m_pacer;
-    std::function<void()> m_apply;
-    QElapsedTimer m_sinceRun;
-    QTimer m_pending;
+    const RepaintPacer& pacer_;
+    std::function<void()> apply_;
+    QElapsedTimer sinceRun_;
+    QTimer pending_;
 };
 
 } // namespace vistrel::ui

@@ -24,7 +24,7 @@ constexpr Qt::WindowFlags signFlags = Qt::SplashScreen | Qt::FramelessWindowHint
 TfmSignZ::TfmSignZ(const QString& iniPath, platform::Foreground* foreground, QWidget* parent)
     : QWidget(parent, signFlags),
       FormStorage1(*this, "TfmSignZ", settings::FormStorage::Option::Position),
-      m_foreground(foreground)
+      foreground_(foreground)
 {
     setObjectName(QStringLiteral("fmSignZ"));
     setWindowTitle(QStringLiteral("fmSignZ"));
@@ -70,8 +70,8 @@ void TfmSignZ::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // On top of whatever the active program has raised meanwhile, and kept there.
-    if (m_foreground != nullptr) {
-        m_foreground->keepAbove(winId());
+    if (foreground_ != nullptr) {
+        foreground_->keepAbove(winId());
     } else {
         raise();
     }
@@ -80,8 +80,8 @@ void TfmSignZ::showEvent(QShowEvent* event)
 void TfmSignZ::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (m_foreground != nullptr) {
-        m_foreground->keepAbove(0);
+    if (foreground_ != nullptr) {
+        foreground_->keepAbove(0);
     }
 }
 
@@ -91,21 +91,21 @@ void TfmSignZ::mousePressEvent(QMouseEvent* event)
         return;
     }
     // Moved by the program itself, not by the window manager, which would activate it.
-    m_dragging = true;
-    m_grab = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    dragging_ = true;
+    grab_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
 }
 
 void TfmSignZ::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging) {
-        move(event->globalPosition().toPoint() - m_grab);
+    if (dragging_) {
+        move(event->globalPosition().toPoint() - grab_);
     }
 }
 
 void TfmSignZ::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        m_dragging = false;
+        dragging_ = false;
     }
 }
 

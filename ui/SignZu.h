@@ -43,10 +43,10 @@ protected:
 private:
     void createLabel();
 
-    platform::Foreground* m_foreground;
+    platform::Foreground* foreground_;
     // Offset of the grab point from the window's top-left while the left button is down.
-    QPoint m_grab;
-    bool m_dragging = false;
+    QPoint grab_;
+    bool dragging_ = false;
 };
 
 } // namespace vistrel::ui

@@ -15,9 +15,9 @@ class StepSlider : public QWidget
 public:
     StepSlider(int minimum, int maximum, QWidget* parent = nullptr);
 
-    int minimum() const { return m_minimum; }
-    int maximum() const { return m_maximum; }
-    int value() const { return m_value; }
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
+    int value() const { return value_; }
     // Limited to minimum..maximum.
     void setValue(int value);
 
@@ -37,12 +37,12 @@ private:
     void paintThumb(QPainter& painter) const;
     QSize thumbSize() const;
 
-    int m_minimum;
-    int m_maximum;
-    int m_value;
-    int m_edge = 9;
-    QImage m_thumb;
-    QImage m_ruler;
+    int minimum_;
+    int maximum_;
+    int value_;
+    int edge_ = 9;
+    QImage thumb_;
+    QImage ruler_;
 };
 
 } // namespace vistrel::ui

@@ -18,8 +18,8 @@ public:
 
     explicit TrackImage(QWidget* parent = nullptr);
 
-    const QImage& image() const { return m_image; }
-    QPoint penPosition() const { return m_pen; }
+    const QImage& image() const { return image_; }
+    QPoint penPosition() const { return pen_; }
 
     // White field with a black frame and the dotted grey centre cross; the pen stays where
     // it was, so a track continues from its last point.
@@ -38,9 +38,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QImage m_image;
-    QPoint m_pen;
-    bool m_pressed = false;
+    QImage image_;
+    QPoint pen_;
+    bool pressed_ = false;
 };
 
 } // namespace vistrel::ui

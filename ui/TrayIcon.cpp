@@ -50,51 +50,51 @@ public:
 
 } // namespace
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_still(iconOf(pictures::trayClosedEye()))
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent), still_(iconOf(pictures::trayClosedEye()))
 {
     setObjectName(QStringLiteral("RxTrayIcon"));
     const auto frames = pictures::trayOpenEyeFrames();
     for (int i = 0; i < kFrames; ++i) {
-        m_moving[static_cast<std::size_t>(i)] = iconOf(frames[static_cast<std::size_t>(i)]);
+        moving_[static_cast<std::size_t>(i)] = iconOf(frames[static_cast<std::size_t>(i)]);
     }
-    m_icon.setToolTip(QStringLiteral("Vistrel v" VISTREL_VERSION));
-    m_icon.setIcon(m_still);
-    m_animation.setInterval(kFrameInterval);
-    connect(&m_animation, &QTimer::timeout, this, &TrayIcon::nextFrame);
-    connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
+    icon_.setToolTip(QStringLiteral("Vistrel v" VISTREL_VERSION));
+    icon_.setIcon(still_);
+    animation_.setInterval(kFrameInterval);
+    connect(&animation_, &QTimer::timeout, this, &TrayIcon::nextFrame);
+    connect(&icon_, &QSystemTrayIcon::activated, this, &TrayIcon::onActivated);
 }
 
 QString TrayIcon::toolTip() const
 {
-    return m_icon.toolTip();
+    return icon_.toolTip();
 }
 
 void TrayIcon::setContextMenu(QMenu* menu)
 {
-    m_icon.setContextMenu(menu);
+    icon_.setContextMenu(menu);
 }
 
 void TrayIcon::show()
 {
-    m_icon.show();
+    icon_.show();
 }
 
 bool TrayIcon::isVisible() const
 {
-    return m_icon.isVisible();
+    return icon_.isVisible();
 }
 
 void TrayIcon::setAnimated(bool animated)
 {
-    if (animated == m_animated) {
+    if (animated == animated_) {
         return;
     }
-    m_animated = animated;
+    animated_ = animated;
     if (animated) {
         showFrame(0);
-        m_animation.start();
+        animation_.start();
     } else {
-        m_animation.stop();
+        animation_.stop();
         showFrame(-1);
     }
 }
@@ -104,7 +104,7 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
     // The second press of a double click arrives as DoubleClick and is ignored, so a double
     // click toggles once; the context menu opens by itself.
     if (reason == QSystemTrayIcon::DoubleClick) {
-        m_pressed = false;
+        pressed_ = false;
     }
     if (reason != QSystemTrayIcon::Trigger) {
         return;
@@ -115,17 +115,17 @@ void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason)
         emit clicked();
         return;
     }
-    m_pressed = true;
+    pressed_ = true;
 }
 
 bool TrayIcon::watchIconWidget()
 {
-    if (m_iconWidget) {
+    if (iconWidget_) {
         return true;
     }
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == QLatin1String("QSystemTrayIconSys")) {
-            m_iconWidget = widget;
+            iconWidget_ = widget;
             widget->installEventFilter(this);
             return true;
         }
@@ -135,11 +135,11 @@ bool TrayIcon::watchIconWidget()
 
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_iconWidget && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == iconWidget_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* release = static_cast<QMouseEvent*>(event);
-        if (release->button() == Qt::LeftButton && m_pressed) {
-            m_pressed = false;
-            if (m_iconWidget->rect().contains(release->position().toPoint())) {
+        if (release->button() == Qt::LeftButton && pressed_) {
+            pressed_ = false;
+            if (iconWidget_->rect().contains(release->position().toPoint())) {
                 emit clicked();
             }
         }
@@ -149,13 +149,13 @@ bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
 
 void TrayIcon::showFrame(int frame)
 {
-    m_frame = frame;
-    m_icon.setIcon(frame < 0 ? m_still : m_moving[static_cast<std::size_t>(frame)]);
+    frame_ = frame;
+    icon_.setIcon(frame < 0 ? still_ : moving_[static_cast<std::size_t>(frame)]);
 }
 
 void TrayIcon::nextFrame()
 {
-    showFrame((m_frame + 1) % kFrames);
+    showFrame((frame_ + 1) % kFrames);
 }
 
 QMenu* createTrayMenu(QWidget* owner)

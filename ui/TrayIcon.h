@@ -33,11 +33,11 @@ public:
     void show();
     bool isVisible() const;
 
-    bool Animated() const { return m_animated; }
+    bool Animated() const { return animated_; }
     // Starts or stops the moving eye at once; setting the current state changes nothing.
     void setAnimated(bool animated);
     // Frame shown now: -1 for the still icon, else 0..3.
-    int frame() const { return m_frame; }
+    int frame() const { return frame_; }
 
     // How the notification area reports a click on the icon.
     void onActivated(QSystemTrayIcon::ActivationReason reason);
@@ -56,14 +56,14 @@ private:
     void showFrame(int frame);
     void nextFrame();
 
-    QSystemTrayIcon m_icon;
-    QTimer m_animation;
-    QIcon m_still;
-    std::array<QIcon, kFrames> m_moving;
-    bool m_animated = false;
-    int m_frame = -1;
-    QPointer<QWidget> m_iconWidget;
-    bool m_pressed = false;
+    QSystemTrayIcon icon_;
+    QTimer animation_;
+    QIcon still_;
+    std::array<QIcon, kFrames> moving_;
+    bool animated_ = false;
+    int frame_ = -1;
+    QPointer<QWidget> iconWidget_;
+    bool pressed_ = false;
 };
 
 // The tray menu's items in order, with the object names the handlers are known by.

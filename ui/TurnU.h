@@ -127,7 +127,7 @@ public:
 
     // The start-up timer, which the program follows. Tests find the other controls by their
     // object names.
-    QTimer* tm1st() const { return m_tm1st; }
+    QTimer* tm1st() const { return tm1st_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -157,35 +157,35 @@ private:
     };
     void registerHotKey(EarlierRegistration earlier);
 
-    ZChainState& m_state;
-    IndicatorSettings& m_indicators;
-    const int m_left;
-    Services m_services;
-    QList<QWidget*> m_hiddenAtStartUp;
-    bool m_destroyed = false;
+    ZChainState& state_;
+    IndicatorSettings& indicators_;
+    const int left_;
+    Services services_;
+    QList<QWidget*> hiddenAtStartUp_;
+    bool destroyed_ = false;
 
-    SpinEdit* m_seID = nullptr;
-    QLabel* m_lbConnected = nullptr;
-    QLabel* m_lbMid = nullptr;
-    QLabel* m_lbPid = nullptr;
-    QLabel* m_lbAxes = nullptr;
-    QLabel* m_lbButtons = nullptr;
-    QLabel* m_lbName = nullptr;
-    SpinEdit* m_sbZmax = nullptr;
-    SpinEdit* m_sbZmin = nullptr;
-    SpinEdit* m_seXZk = nullptr;
-    SpinEdit* m_seYZk = nullptr;
-    SpinEdit* m_sbZoffset = nullptr;
-    SpinEdit* m_sbRadius = nullptr;
-    SpinEdit* m_sbHisteresis = nullptr;
-    SpinEdit* m_seSmooth = nullptr;
-    SpinEdit* m_sbDZtime = nullptr;
-    SpeedButton* m_btSearchVL = nullptr;
-    QCheckBox* m_cbShow = nullptr;
-    RadioGroup* m_rgZtype = nullptr;
-    HotKeyEdit* m_hotKey = nullptr;
-    QPushButton* m_bHotKey = nullptr;
-    QTimer* m_tm1st = nullptr;
+    SpinEdit* seID_ = nullptr;
+    QLabel* lbConnected_ = nullptr;
+    QLabel* lbMid_ = nullptr;
+    QLabel* lbPid_ = nullptr;
+    QLabel* lbAxes_ = nullptr;
+    QLabel* lbButtons_ = nullptr;
+    QLabel* lbName_ = nullptr;
+    SpinEdit* sbZmax_ = nullptr;
+    SpinEdit* sbZmin_ = nullptr;
+    SpinEdit* seXZk_ = nullptr;
+    SpinEdit* seYZk_ = nullptr;
+    SpinEdit* sbZoffset_ = nullptr;
+    SpinEdit* sbRadius_ = nullptr;
+    SpinEdit* sbHisteresis_ = nullptr;
+    SpinEdit* seSmooth_ = nullptr;
+    SpinEdit* sbDZtime_ = nullptr;
+    SpeedButton* btSearchVL_ = nullptr;
+    QCheckBox* cbShow_ = nullptr;
+    RadioGroup* rgZtype_ = nullptr;
+    HotKeyEdit* hotKey_ = nullptr;
+    QPushButton* bHotKey_ = nullptr;
+    QTimer* tm1st_ = nullptr;
 };
 
 } // namespace vistrel::ui

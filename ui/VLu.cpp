@@ -137,7 +137,7 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
                           Qt::WindowCloseButtonHint),
       FormStorage1(*this, "TfmMain",
                    settings::FormStorage::Option::Position | settings::FormStorage::Option::State),
-      m_state(state), m_services(services)
+      state_(state), services_(services)
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Indicators : Vistrel v" VISTREL_VERSION));
@@ -145,7 +145,7 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
     setFixedSize(345, 369);
     // The poller changes the indicators every millisecond; a screen shows only one frame of them.
     const RepaintPacer* pacer = new RepaintPacer(this);
-    m_indicatorsGate = new FrameGate(
+    indicatorsGate_ = new FrameGate(
         *pacer, [this] { showIndicators(); }, this);
     createInBox();
     createXYBox();
@@ -156,7 +156,7 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
     createTray();
     createTimers();
     declareStoredValues();
-    for (QLabel* readout : {m_lbX, m_lbY, m_lbZ}) {
+    for (QLabel* readout : {lbX_, lbY_, lbZ_}) {
         fillLikeBackground(*readout);
         // Their size never follows the text; fixed, a new number posts no layout request
         // to the group box, up to three thousand times a second.
@@ -167,20 +167,20 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
 
 TfmMain::~TfmMain()
 {
-    m_services.joystick.setSpeakHandler({});
+    services_.joystick.setSpeakHandler({});
     FormStorage1.windowDestroying();
 }
 
 void TfmMain::setTurning(TweakValues* turning)
 {
-    m_turning = turning;
+    turning_ = turning;
 }
 
 void TfmMain::setAuxWindows(TfmRX_F11F12* receiver, TfmAbout* about, TfmSignZ* signZ)
 {
-    m_receiver = receiver;
-    m_about = about;
-    m_signZ = signZ;
+    receiver_ = receiver;
+    about_ = about;
+    signZ_ = signZ;
 }
 
 void TfmMain::createInBox()
@@ -188,54 +188,54 @@ void TfmMain::createInBox()
     QGroupBox* group = addGroup(this, "GroupBox3", QStringLiteral("IN"), {2, 0, 28, 281});
 
     // Beside the gauge, wider than its panel, so the band shows on both sides of it.
-    m_shArea = new Shape(Shape::Kind::Rectangle, group);
-    m_shArea->setObjectName(QStringLiteral("shArea"));
-    m_shArea->setGeometry(4, 18, 19, 256);
-    m_shArea->setBrush(kAqua);
-    m_shArea->setPen(QPen(palette().color(QPalette::Window), 1));
-    m_shArea->setToolTip(QStringLiteral("Индикатор границ для выходного значения по оси Z."));
+    shArea_ = new Shape(Shape::Kind::Rectangle, group);
+    shArea_->setObjectName(QStringLiteral("shArea"));
+    shArea_->setGeometry(4, 18, 19, 256);
+    shArea_->setBrush(kAqua);
+    shArea_->setPen(QPen(palette().color(QPalette::Window), 1));
+    shArea_->setToolTip(QStringLiteral("Индикатор границ для выходного значения по оси Z."));
 
     Panel* panel = addLoweredPanel(group, "Panel1", {8, 16, 12, 260});
-    m_gZin = new Gauge(panel);
-    m_gZin->setObjectName(QStringLiteral("gZin"));
-    m_gZin->setGeometry(2, 2, 8, 256);
-    m_gZin->setMinValue(0);
-    m_gZin->setMaxValue(65535);
-    m_gZin->setProgress(0);
-    m_gZin->setBackgroundColor(palette().color(QPalette::Window));
-    m_gZin->setBarColor(kBlue);
-    m_gZin->setToolTip(QStringLiteral("Индикатор входного значения по оси Z."));
-    markOpaque(*m_gZin);
+    gZin_ = new Gauge(panel);
+    gZin_->setObjectName(QStringLiteral("gZin"));
+    gZin_->setGeometry(2, 2, 8, 256);
+    gZin_->setMinValue(0);
+    gZin_->setMaxValue(65535);
+    gZin_->setProgress(0);
+    gZin_->setBackgroundColor(palette().color(QPalette::Window));
+    gZin_->setBarColor(kBlue);
+    gZin_->setToolTip(QStringLiteral("Индикатор входного значения по оси Z."));
+    markOpaque(*gZin_);
 }
 
 void TfmMain::createXYBox()
 {
     QGroupBox* group = addGroup(this, "GroupBox1", QStringLiteral(" X and Y "), {32, 0, 270, 281});
 
-    m_panel = addLoweredPanel(group, "Panel", {5, 16, 260, 260});
-    m_panel->setToolTip(QStringLiteral("Индикатор X и Y:\r\nКликните, чтобы стереть трек."));
-    connect(m_panel, &Panel::clicked, this, &TfmMain::PanelClick);
+    panel_ = addLoweredPanel(group, "Panel", {5, 16, 260, 260});
+    panel_->setToolTip(QStringLiteral("Индикатор X и Y:\r\nКликните, чтобы стереть трек."));
+    connect(panel_, &Panel::clicked, this, &TfmMain::PanelClick);
 
     // Stacked bottom to top: the track image, the crosshair glyph, the radius circle.
-    m_imFon = new TrackImage(m_panel);
-    m_imFon->setObjectName(QStringLiteral("imFon"));
-    m_imFon->move(2, 2);
-    connect(m_imFon, &TrackImage::clicked, this, &TfmMain::imFonClick);
+    imFon_ = new TrackImage(panel_);
+    imFon_->setObjectName(QStringLiteral("imFon"));
+    imFon_->move(2, 2);
+    connect(imFon_, &TrackImage::clicked, this, &TfmMain::imFonClick);
 
-    m_aimTG = new FrameStrip(m_panel);
-    m_aimTG->setObjectName(QStringLiteral("aimTG"));
-    m_aimTG->setGeometry(99, 99, core::kGlyphSize, core::kGlyphSize);
-    m_aimTG->setStrip(pictures::crosshairStrip(), pictures::kCrosshairFrames);
-    m_aimTG->setFrame(kInitialGlyphFrame);
+    aimTG_ = new FrameStrip(panel_);
+    aimTG_->setObjectName(QStringLiteral("aimTG"));
+    aimTG_->setGeometry(99, 99, core::kGlyphSize, core::kGlyphSize);
+    aimTG_->setStrip(pictures::crosshairStrip(), pictures::kCrosshairFrames);
+    aimTG_->setFrame(kInitialGlyphFrame);
     // Clicks on the glyph reach the image below, which erases the track.
-    m_aimTG->setAttribute(Qt::WA_TransparentForMouseEvents);
+    aimTG_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_shCirc = new Shape(Shape::Kind::Circle, m_panel);
-    m_shCirc->setObjectName(QStringLiteral("shCirc"));
-    m_shCirc->setGeometry(67, 67, 128, 128);
-    m_shCirc->setBrush(Qt::NoBrush);
-    m_shCirc->setPen(QPen(Qt::red, 1));
-    connect(m_shCirc, &Shape::mouseDown, this, &TfmMain::shCircMouseDown);
+    shCirc_ = new Shape(Shape::Kind::Circle, panel_);
+    shCirc_->setObjectName(QStringLiteral("shCirc"));
+    shCirc_->setGeometry(67, 67, 128, 128);
+    shCirc_->setBrush(Qt::NoBrush);
+    shCirc_->setPen(QPen(Qt::red, 1));
+    connect(shCirc_, &Shape::mouseDown, this, &TfmMain::shCircMouseDown);
 }
 
 void TfmMain::createOutBox()
@@ -243,24 +243,24 @@ void TfmMain::createOutBox()
     QGroupBox* group = addGroup(this, "GroupBox2", QStringLiteral("OUT"), {304, 0, 41, 281});
 
     Panel* panel = addLoweredPanel(group, "Panel2", {8, 16, 12, 257});
-    m_gZ = new Gauge(panel);
-    m_gZ->setObjectName(QStringLiteral("gZ"));
-    m_gZ->setGeometry(2, 2, 8, 253);
-    m_gZ->setMinValue(kDesignZmin);
-    m_gZ->setMaxValue(kDesignZmax);
-    m_gZ->setProgress(kDesignZmin);
-    m_gZ->setBackgroundColor(Qt::black);
-    m_gZ->setBarColor(kAqua);
-    m_gZ->setToolTip(QStringLiteral("Индикатор выходного значения по оси Z."));
-    markOpaque(*m_gZ);
+    gZ_ = new Gauge(panel);
+    gZ_->setObjectName(QStringLiteral("gZ"));
+    gZ_->setGeometry(2, 2, 8, 253);
+    gZ_->setMinValue(kDesignZmin);
+    gZ_->setMaxValue(kDesignZmax);
+    gZ_->setProgress(kDesignZmin);
+    gZ_->setBackgroundColor(Qt::black);
+    gZ_->setBarColor(kAqua);
+    gZ_->setToolTip(QStringLiteral("Индикатор выходного значения по оси Z."));
+    markOpaque(*gZ_);
 
-    m_aimScale = new FrameStrip(group);
-    m_aimScale->setObjectName(QStringLiteral("aimScale"));
-    m_aimScale->setGeometry(24, 16, pictures::kStepScaleFrameWidth, pictures::kStepScaleHeight);
-    m_aimScale->setStrip(pictures::stepScaleStrip(), pictures::kStepScaleFrames);
-    m_aimScale->setFrame(1);
-    m_aimScale->setToolTip(QStringLiteral("Индикатор границ ступеней управления по оси Z."));
-    connect(m_aimScale, &FrameStrip::clicked, this, &TfmMain::aimScaleClick);
+    aimScale_ = new FrameStrip(group);
+    aimScale_->setObjectName(QStringLiteral("aimScale"));
+    aimScale_->setGeometry(24, 16, pictures::kStepScaleFrameWidth, pictures::kStepScaleHeight);
+    aimScale_->setStrip(pictures::stepScaleStrip(), pictures::kStepScaleFrames);
+    aimScale_->setFrame(1);
+    aimScale_->setToolTip(QStringLiteral("Индикатор границ ступеней управления по оси Z."));
+    connect(aimScale_, &FrameStrip::clicked, this, &TfmMain::aimScaleClick);
 }
 
 void TfmMain::createCoordinates()
@@ -270,7 +270,7 @@ void TfmMain::createCoordinates()
     group->setToolTip(QStringLiteral("Текущие координаты X, Y, и Z."));
     const char* names[] = {"Label1", "Label2", "Label3"};
     const char* captions[] = {"X :", "Y :", "Z :"};
-    QLabel** readouts[] = {&m_lbX, &m_lbY, &m_lbZ};
+    QLabel** readouts[] = {&lbX_, &lbY_, &lbZ_};
     const char* readoutNames[] = {"lbX", "lbY", "lbZ"};
     for (int row = 0; row < 3; ++row) {
         const int top = 24 + 16 * row;
@@ -286,97 +286,97 @@ void TfmMain::createOrientation()
     auto* group = new GroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox5"));
     group->setGeometry(120, 288, 105, 81);
-    m_cbInvertX =
+    cbInvertX_ =
         addCheckBox(group, "cbInvertX", QStringLiteral("Invert X"), {8, 16, 89, 17},
                     QStringLiteral("Инвертировать ось X\r\n(Действует только на индикатор)"));
-    m_cbInvertY =
+    cbInvertY_ =
         addCheckBox(group, "cbInvertY", QStringLiteral("Invert Y"), {8, 32, 89, 17},
                     QStringLiteral("Инвертировать ось Y\r\n(Действует только на индикатор)"));
     auto* bevel = new BevelLine(group);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setGeometry(3, 53, 98, 2);
-    m_cbSwapAxes =
+    cbSwapAxes_ =
         addCheckBox(group, "cbSwapAxes", QStringLiteral("Swap Axes"), {8, 56, 89, 17},
                     QStringLiteral("Поменять оси X и Y.\r\n(Действует на индикатор и ось Z)"));
 }
 
 void TfmMain::createSwitch()
 {
-    m_sbMOVE = new SpeedButton(this);
-    m_sbMOVE->setObjectName(QStringLiteral("sbMOVE"));
-    m_sbMOVE->setGeometry(232, 293, 108, 36);
-    m_sbMOVE->setCaption(QStringLiteral("Z moving"));
-    m_sbMOVE->setFont(windowFont());
-    m_sbMOVE->setLinkStyle();
-    m_sbMOVE->setGlyph(pictures::zMovingGlyph());
-    m_sbMOVE->setToggle(true);
-    m_sbMOVE->setToolTip(QStringLiteral("Вкл/Выкл управления по оси Z."));
-    connect(m_sbMOVE, &SpeedButton::clicked, this, &TfmMain::sbMOVEClick);
+    sbMOVE_ = new SpeedButton(this);
+    sbMOVE_->setObjectName(QStringLiteral("sbMOVE"));
+    sbMOVE_->setGeometry(232, 293, 108, 36);
+    sbMOVE_->setCaption(QStringLiteral("Z moving"));
+    sbMOVE_->setFont(windowFont());
+    sbMOVE_->setLinkStyle();
+    sbMOVE_->setGlyph(pictures::zMovingGlyph());
+    sbMOVE_->setToggle(true);
+    sbMOVE_->setToolTip(QStringLiteral("Вкл/Выкл управления по оси Z."));
+    connect(sbMOVE_, &SpeedButton::clicked, this, &TfmMain::sbMOVEClick);
 
-    m_cbShowTrack =
+    cbShowTrack_ =
         addCheckBox(this, "cbShowTrack", QStringLiteral("Show Track"), {232, 344, 105, 17},
                     QStringLiteral("Показывать трек на индикаторе."));
     // Every change of the state, also one made by restoring the stored value.
-    connect(m_cbShowTrack, &QCheckBox::toggled, this, &TfmMain::cbShowTrackClick);
+    connect(cbShowTrack_, &QCheckBox::toggled, this, &TfmMain::cbShowTrackClick);
     // The track and the crosshair follow these at the next poll.
-    for (QCheckBox* box : {m_cbInvertX, m_cbInvertY, m_cbSwapAxes, m_cbShowTrack}) {
+    for (QCheckBox* box : {cbInvertX_, cbInvertY_, cbSwapAxes_, cbShowTrack_}) {
         connect(box, &QCheckBox::toggled, this, &TfmMain::wakePoller);
     }
 }
 
 void TfmMain::createTimers()
 {
-    m_clockStart = std::chrono::steady_clock::now();
-    m_services.joystick.setSpeakHandler([this] { wakePoller(); });
-    m_tmAskVL = new QTimer(this);
-    m_tmAskVL->setObjectName(QStringLiteral("tmAskVL"));
-    m_tmAskVL->setTimerType(Qt::PreciseTimer);
-    m_tmAskVL->setInterval(kPollInterval);
-    connect(m_tmAskVL, &QTimer::timeout, this, &TfmMain::tmAskVLTimer);
-    m_tmAskVL->start();
+    clockStart_ = std::chrono::steady_clock::now();
+    services_.joystick.setSpeakHandler([this] { wakePoller(); });
+    tmAskVL_ = new QTimer(this);
+    tmAskVL_->setObjectName(QStringLiteral("tmAskVL"));
+    tmAskVL_->setTimerType(Qt::PreciseTimer);
+    tmAskVL_->setInterval(kPollInterval);
+    connect(tmAskVL_, &QTimer::timeout, this, &TfmMain::tmAskVLTimer);
+    tmAskVL_->start();
 
-    m_tmZ = new QTimer(this);
-    m_tmZ->setObjectName(QStringLiteral("tmZ"));
-    m_tmZ->setTimerType(Qt::PreciseTimer);
-    m_tmZ->setInterval(kStepInterval);
-    connect(m_tmZ, &QTimer::timeout, this, &TfmMain::tmZTimer);
-    m_tmZ->start();
+    tmZ_ = new QTimer(this);
+    tmZ_->setObjectName(QStringLiteral("tmZ"));
+    tmZ_->setTimerType(Qt::PreciseTimer);
+    tmZ_->setInterval(kStepInterval);
+    connect(tmZ_, &QTimer::timeout, this, &TfmMain::tmZTimer);
+    tmZ_->start();
 }
 
 void TfmMain::createTray()
 {
-    m_pmTray = createTrayMenu(this);
-    connect(trayMenuItem(*m_pmTray, TrayItem::Indicators), &QAction::triggered, this,
+    pmTray_ = createTrayMenu(this);
+    connect(trayMenuItem(*pmTray_, TrayItem::Indicators), &QAction::triggered, this,
             &TfmMain::IndicatorsClick);
-    connect(trayMenuItem(*m_pmTray, TrayItem::Turning), &QAction::triggered, this,
+    connect(trayMenuItem(*pmTray_, TrayItem::Turning), &QAction::triggered, this,
             &TfmMain::TurningClick);
-    connect(trayMenuItem(*m_pmTray, TrayItem::RXkeysF11F12), &QAction::triggered, this,
+    connect(trayMenuItem(*pmTray_, TrayItem::RXkeysF11F12), &QAction::triggered, this,
             &TfmMain::RXkeysF11F12Click);
-    connect(trayMenuItem(*m_pmTray, TrayItem::About1), &QAction::triggered, this,
+    connect(trayMenuItem(*pmTray_, TrayItem::About1), &QAction::triggered, this,
             &TfmMain::About1Click);
-    connect(trayMenuItem(*m_pmTray, TrayItem::Exit1), &QAction::triggered, this,
+    connect(trayMenuItem(*pmTray_, TrayItem::Exit1), &QAction::triggered, this,
             &TfmMain::Exit1Click);
 
-    m_tray = new TrayIcon(this);
-    m_tray->setContextMenu(m_pmTray);
-    m_tray->setAnimated(true);
-    connect(m_tray, &TrayIcon::clicked, this, &TfmMain::RxTrayIconClick);
-    m_tray->show();
+    tray_ = new TrayIcon(this);
+    tray_->setContextMenu(pmTray_);
+    tray_->setAnimated(true);
+    connect(tray_, &TrayIcon::clicked, this, &TfmMain::RxTrayIconClick);
+    tray_->show();
     // Only while there is no tray: see setTrayMissing().
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_pmTray->popup(mapToGlobal(at)); });
+            [this](const QPoint& at) { pmTray_->popup(mapToGlobal(at)); });
 }
 
 void TfmMain::declareStoredValues()
 {
     settings::FormStorage& storage = FormStorage1;
     storage.addBoolean(
-        "RxTrayIcon_Animated", [this] { return m_tray->Animated(); },
-        [this](bool on) { m_tray->setAnimated(on); });
+        "RxTrayIcon_Animated", [this] { return tray_->Animated(); },
+        [this](bool on) { tray_->setAnimated(on); });
     storage.addInteger(
-        "aimTG_InactiveGlyph", [this] { return m_aimTG->frame(); },
-        [this](int frame) { m_aimTG->setFrame(frame); });
-    QCheckBox* boxes[] = {m_cbInvertX, m_cbInvertY, m_cbSwapAxes, m_cbShowTrack};
+        "aimTG_InactiveGlyph", [this] { return aimTG_->frame(); },
+        [this](int frame) { aimTG_->setFrame(frame); });
+    QCheckBox* boxes[] = {cbInvertX_, cbInvertY_, cbSwapAxes_, cbShowTrack_};
     for (QCheckBox* box : boxes) {
         storage.addBoolean(
             box->objectName().toStdString() + "_Checked", [box] { return box->isChecked(); },
@@ -386,85 +386,85 @@ void TfmMain::declareStoredValues()
 
 int TfmMain::SmoothLevel() const
 {
-    return m_state.ring.level();
+    return state_.ring.level();
 }
 
 void TfmMain::setSmoothLevel(int level)
 {
     // The polls left out so far averaged over the old level.
-    if (m_pollerResting) {
+    if (pollerResting_) {
         catchUpQuietPolls(clockMs() - 1);
     }
-    m_state.ring.setLevel(level);
+    state_.ring.setLevel(level);
     wakePoller();
 }
 
 void TfmMain::setOutputMax(int bound)
 {
-    m_gZ->setMaxValue(bound);
+    gZ_->setMaxValue(bound);
 }
 
 void TfmMain::setOutputMin(int bound)
 {
-    m_gZ->setMinValue(bound);
+    gZ_->setMinValue(bound);
 }
 
 void TfmMain::setBand(int top, int height)
 {
-    m_shArea->setGeometry(m_shArea->x(), top, m_shArea->width(), height);
+    shArea_->setGeometry(shArea_->x(), top, shArea_->width(), height);
 }
 
 void TfmMain::setBandHeight(int height)
 {
-    m_shArea->resize(m_shArea->width(), height);
+    shArea_->resize(shArea_->width(), height);
 }
 
 int TfmMain::indicatorWidth() const
 {
-    return m_imFon->width();
+    return imFon_->width();
 }
 
 void TfmMain::setRadiusCircle(const core::CircleBounds& circle)
 {
-    m_shCirc->setGeometry(circle.left, circle.top, circle.size, circle.size);
+    shCirc_->setGeometry(circle.left, circle.top, circle.size, circle.size);
 }
 
 void TfmMain::showStepScale(int frame)
 {
-    m_aimScale->setFrame(frame);
-    m_aimScale->setVisible(true);
+    aimScale_->setFrame(frame);
+    aimScale_->setVisible(true);
 }
 
 void TfmMain::hideStepScale()
 {
-    m_aimScale->setVisible(false);
+    aimScale_->setVisible(false);
 }
 
 // As the hotkey presses it: the state flips first, then the handler runs as for a click.
 void TfmMain::flipSwitch()
 {
-    m_sbMOVE->setDown(!m_sbMOVE->down());
-    m_sbMOVE->raiseClicked();
+    sbMOVE_->setDown(!sbMOVE_->down());
+    sbMOVE_->raiseClicked();
 }
 
 void TfmMain::FormCreate(const QString& iniPath)
 {
     move(0, 0);
     FormStorage1.setIniFileName(iniPath);
-    m_state.MainHidden = true;
-    m_state.ring = core::SmoothingRing{};
-    m_state.ZStep = 0;
-    m_state.FirstZTickDone = false;
+    state_.MainHidden = true;
+    state_.ring = core::SmoothingRing{};
+    state_.ZStep = 0;
+    state_.FirstZTickDone = false;
     ClearTrack();
 }
 
 void TfmMain::FormActivate()
 {
-    if (m_turning == nullptr) {
+    if (turning_ == nullptr) {
         return;
     }
-    m_turning->seIDChange();
-    m_turning->applyToIndicators();
+    turning_->seIDChange();
+    turning_->applyToIndicators();
     // The output range may have changed.
     wakeStepTimer();
 }
@@ -472,12 +472,12 @@ void TfmMain::FormActivate()
 void TfmMain::FormCloseQuery(bool& canClose)
 {
     // A hidden window could not be brought back without the tray.
-    if (m_trayMissing && !m_state.MainHidden) {
+    if (trayMissing_ && !state_.MainHidden) {
         canClose = false;
         showMinimized();
         return;
     }
-    closeOrHide(*this, m_state.MainHidden, canClose);
+    closeOrHide(*this, state_.MainHidden, canClose);
 }
 
 bool TfmMain::event(QEvent* event)
@@ -502,33 +502,33 @@ void TfmMain::closeEvent(QCloseEvent* event)
 
 void TfmMain::tmAskVLTimer()
 {
-    if (m_turning == nullptr) {
+    if (turning_ == nullptr) {
         return;
     }
     const int64_t now = clockMs();
     catchUpQuietPolls(now - 1);
     // A failed read leaves the record as it was: the last positions stay in force.
-    m_services.joystick.readPosition(static_cast<unsigned>(m_turning->joyId()), m_state.position);
-    m_state.RawX = static_cast<int32_t>(m_state.position.wXpos);
-    m_state.RawY = static_cast<int32_t>(m_state.position.wYpos);
-    m_inputZ = core::inputZ(m_state.position.wZpos);
-    m_zReadout = m_inputZ;
+    services_.joystick.readPosition(static_cast<unsigned>(turning_->joyId()), state_.position);
+    state_.RawX = static_cast<int32_t>(state_.position.wXpos);
+    state_.RawY = static_cast<int32_t>(state_.position.wYpos);
+    inputZ_ = core::inputZ(state_.position.wZpos);
+    zReadout_ = inputZ_;
     ComputeZ();
     UpdateIndicators();
-    m_polledMs = std::max(now, m_polledMs);
+    polledMs_ = std::max(now, polledMs_);
     restPollerIfQuiet();
 }
 
 int64_t TfmMain::clockMs() const
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 m_clockStart)
+                                                                 clockStart_)
         .count();
 }
 
 core::Sample TfmMain::heldSample() const
 {
-    return {m_state.RawX, m_state.RawY, m_state.position.wZpos};
+    return {state_.RawX, state_.RawY, state_.position.wZpos};
 }
 
 // Every millisecond is a poll, whether the timer ran or not: the polls it left out saw the
@@ -537,15 +537,15 @@ core::Sample TfmMain::heldSample() const
 // out a few that count.
 void TfmMain::catchUpQuietPolls(int64_t throughMs)
 {
-    if (m_polledMs < 0 || throughMs <= m_polledMs) {
+    if (polledMs_ < 0 || throughMs <= polledMs_) {
         return;
     }
     const std::optional<int32_t> zOut =
-        core::computeZRepeated(heldSample(), m_heldTuning, m_state.ring, throughMs - m_polledMs);
-    m_polledMs = throughMs;
-    if (zOut && *zOut != m_state.ZOut) {
-        m_state.ZOut = *zOut;
-        m_zReadout = *zOut;
+        core::computeZRepeated(heldSample(), heldTuning_, state_.ring, throughMs - polledMs_);
+    polledMs_ = throughMs;
+    if (zOut && *zOut != state_.ZOut) {
+        state_.ZOut = *zOut;
+        zReadout_ = *zOut;
         wakeStepTimer();
     }
 }
@@ -555,21 +555,21 @@ void TfmMain::catchUpQuietPolls(int64_t throughMs)
 // keep their pace.
 void TfmMain::restPollerIfQuiet()
 {
-    if (!m_tmAskVL->isActive()) {
+    if (!tmAskVL_->isActive()) {
         return;
     }
     setPollerResting(
-        core::pollerMayRest(m_services.joystick.quietAt(static_cast<unsigned>(m_turning->joyId())),
-                            heldSample(), m_heldTuning, m_state.ring, m_state.ZOut));
+        core::pollerMayRest(services_.joystick.quietAt(static_cast<unsigned>(turning_->joyId())),
+                            heldSample(), heldTuning_, state_.ring, state_.ZOut));
 }
 
 void TfmMain::setPollerResting(bool resting)
 {
-    if (resting == m_pollerResting) {
+    if (resting == pollerResting_) {
         return;
     }
-    m_pollerResting = resting;
-    m_tmAskVL->setInterval(resting ? kRestingPollInterval : kPollInterval);
+    pollerResting_ = resting;
+    tmAskVL_->setInterval(resting ? kRestingPollInterval : kPollInterval);
 }
 
 void TfmMain::wakePoller()
@@ -588,39 +588,39 @@ void TfmMain::showIndicators()
 {
     // Nobody reads the numbers of a hidden window; the first poll after showing catches up.
     if (isVisible()) {
-        setNumberIfChanged(*m_lbX, m_shownX, m_state.RawX);
-        setNumberIfChanged(*m_lbY, m_shownY, m_state.RawY);
-        setNumberIfChanged(*m_lbZ, m_shownZ, m_zReadout);
+        setNumberIfChanged(*lbX_, shownX_, state_.RawX);
+        setNumberIfChanged(*lbY_, shownY_, state_.RawY);
+        setNumberIfChanged(*lbZ_, shownZ_, zReadout_);
     }
-    if (!m_state.MainHidden) {
-        setProgressIfChanged(*m_gZin, m_inputZ);
+    if (!state_.MainHidden) {
+        setProgressIfChanged(*gZin_, inputZ_);
         placeCrosshair();
-        setProgressIfChanged(*m_gZ, m_state.ZOut);
+        setProgressIfChanged(*gZ_, state_.ZOut);
     }
 }
 
 void TfmMain::ComputeZ()
 {
-    m_heldTuning = m_turning->conditioningTuning();
-    const std::optional<int32_t> zOut = core::computeZ(heldSample(), m_heldTuning, m_state.ring);
+    heldTuning_ = turning_->conditioningTuning();
+    const std::optional<int32_t> zOut = core::computeZ(heldSample(), heldTuning_, state_.ring);
     const QColor pen = zOut ? QColor(Qt::red) : QColor(Qt::black);
-    if (m_shCirc->pen().color() != pen) {
-        m_shCirc->setPenColor(pen);
+    if (shCirc_->pen().color() != pen) {
+        shCirc_->setPenColor(pen);
     }
     if (zOut) {
-        if (*zOut != m_state.ZOut) {
+        if (*zOut != state_.ZOut) {
             wakeStepTimer();
         }
-        m_state.ZOut = *zOut;
-        m_zReadout = *zOut;
+        state_.ZOut = *zOut;
+        zReadout_ = *zOut;
     }
 }
 
 void TfmMain::MapAxesToIndicator()
 {
-    const core::AxisOrientation orientation{m_cbInvertX->isChecked(), m_cbInvertY->isChecked(),
-                                            m_cbSwapAxes->isChecked()};
-    const core::Point point = core::mapAxesToIndicator(m_state.RawX, m_state.RawY, orientation);
+    const core::AxisOrientation orientation{cbInvertX_->isChecked(), cbInvertY_->isChecked(),
+                                            cbSwapAxes_->isChecked()};
+    const core::Point point = core::mapAxesToIndicator(state_.RawX, state_.RawY, orientation);
     IndicatorX = point.x;
     IndicatorY = point.y;
 }
@@ -628,11 +628,11 @@ void TfmMain::MapAxesToIndicator()
 void TfmMain::UpdateIndicators()
 {
     MapAxesToIndicator();
-    if (m_cbShowTrack->isChecked()) {
-        m_imFon->lineTo({IndicatorX, IndicatorY});
+    if (cbShowTrack_->isChecked()) {
+        imFon_->lineTo({IndicatorX, IndicatorY});
     }
-    if (!m_state.MainHidden || isVisible()) {
-        m_indicatorsGate->request();
+    if (!state_.MainHidden || isVisible()) {
+        indicatorsGate_->request();
     }
 }
 
@@ -640,27 +640,27 @@ void TfmMain::placeCrosshair()
 {
     const core::Point topLeft = core::crosshairTopLeft({IndicatorX, IndicatorY});
     const QPoint position(topLeft.x, topLeft.y);
-    if (m_aimTG->pos() != position) {
-        m_aimTG->move(position);
+    if (aimTG_->pos() != position) {
+        aimTG_->move(position);
     }
 }
 
 void TfmMain::ShowStepGlyph()
 {
-    if (!m_state.MainHidden) {
-        m_aimTG->setFrame(core::stepGlyphFrame(m_state.ZStep));
+    if (!state_.MainHidden) {
+        aimTG_->setFrame(core::stepGlyphFrame(state_.ZStep));
     }
 }
 
 void TfmMain::ClearTrack()
 {
-    m_imFon->clear();
+    imFon_->clear();
 }
 
 void TfmMain::MoveTrackPen()
 {
     MapAxesToIndicator();
-    m_imFon->moveTo({IndicatorX, IndicatorY});
+    imFon_->moveTo({IndicatorX, IndicatorY});
 }
 
 void TfmMain::PanelClick()
@@ -686,43 +686,43 @@ void TfmMain::aimScaleClick()
 void TfmMain::cbShowTrackClick()
 {
     MoveTrackPen();
-    if (m_cbShowTrack->isChecked()) {
+    if (cbShowTrack_->isChecked()) {
         ClearTrack();
     }
 }
 
 void TfmMain::tmZTimer()
 {
-    if (m_tmZ->interval() != kStepInterval) {
-        m_tmZ->setInterval(kStepInterval); // woken off the grid's beat: back on it
+    if (tmZ_->interval() != kStepInterval) {
+        tmZ_->setInterval(kStepInterval); // woken off the grid's beat: back on it
     }
-    if (!m_state.FirstZTickDone) {
-        m_state.MainHidden = true;
-        m_state.FirstZTickDone = true;
+    if (!state_.FirstZTickDone) {
+        state_.MainHidden = true;
+        state_.FirstZTickDone = true;
     }
-    if (!m_sbMOVE->down() || m_turning == nullptr) {
+    if (!sbMOVE_->down() || turning_ == nullptr) {
         restStepTimer();
         return;
     }
-    const core::StepInputs inputs{core::zModeFromIndex(m_turning->zModeIndex()), m_gZ->minValue(),
-                                  m_gZ->maxValue(), m_turning->hysteresis()};
-    const core::StepKey key = core::decideStep(inputs, m_state.ZOut, m_state.ZStep);
+    const core::StepInputs inputs{core::zModeFromIndex(turning_->zModeIndex()), gZ_->minValue(),
+                                  gZ_->maxValue(), turning_->hysteresis()};
+    const core::StepKey key = core::decideStep(inputs, state_.ZOut, state_.ZStep);
     if (core::stepMayRest(key)) {
         restStepTimer();
         return;
     }
     // While a modifier of the hotkey is still held, the game would get e.g. Ctrl+Alt+F11:
     // the tick waits for the key to be let go.
-    if (m_services.keys.modifiersHeld(m_state.HotKeyMods)) {
+    if (services_.keys.modifiersHeld(state_.HotKeyMods)) {
         return;
     }
     PressKey(key == core::StepKey::F11 ? platform::VkF11 : platform::VkF12);
     // After a late tick the timer would catch up and send the next key a few milliseconds
     // after this one; counted from this key, it comes a whole interval later.
-    if (m_tmZ->isActive()) {
-        m_tmZ->start();
+    if (tmZ_->isActive()) {
+        tmZ_->start();
     }
-    m_state.ZStep = core::stepAfter(m_state.ZStep, key);
+    state_.ZStep = core::stepAfter(state_.ZStep, key);
     ShowStepGlyph();
 }
 
@@ -731,40 +731,40 @@ void TfmMain::tmZTimer()
 // keep their pace.
 void TfmMain::restStepTimer()
 {
-    if (!m_tmZ->isActive()) {
+    if (!tmZ_->isActive()) {
         return;
     }
-    m_tmZ->stop();
-    m_stepResting = true;
+    tmZ_->stop();
+    stepResting_ = true;
 }
 
 // Back on the 20 ms grid the timer kept since it was created.
 void TfmMain::wakeStepTimer()
 {
-    if (!m_stepResting) {
+    if (!stepResting_) {
         return;
     }
-    m_stepResting = false;
+    stepResting_ = false;
     const int64_t intoPeriod = clockMs() % kStepInterval;
-    m_tmZ->start(static_cast<int>((kStepInterval - intoPeriod) % kStepInterval));
+    tmZ_->start(static_cast<int>((kStepInterval - intoPeriod) % kStepInterval));
 }
 
 void TfmMain::PressKey(std::uint8_t virtualKey)
 {
-    m_services.keys.pressKey(virtualKey);
+    services_.keys.pressKey(virtualKey);
 }
 
 void TfmMain::sbMOVEClick()
 {
-    const WId previous = m_services.foreground.activeWindow();
-    const bool on = m_sbMOVE->down();
+    const WId previous = services_.foreground.activeWindow();
+    const bool on = sbMOVE_->down();
     wakeStepTimer();
-    m_tray->setAnimated(on);
-    if (m_signZ != nullptr) {
-        const bool show = on && m_turning != nullptr && m_turning->showZSign();
-        m_signZ->setVisible(show);
+    tray_->setAnimated(on);
+    if (signZ_ != nullptr) {
+        const bool show = on && turning_ != nullptr && turning_->showZSign();
+        signZ_->setVisible(show);
     }
-    m_services.foreground.activate(previous);
+    services_.foreground.activate(previous);
 }
 
 void TfmMain::RxTrayIconClick()
@@ -774,27 +774,27 @@ void TfmMain::RxTrayIconClick()
 
 void TfmMain::IndicatorsClick()
 {
-    toggleWindow(*this, m_state.MainHidden);
+    toggleWindow(*this, state_.MainHidden);
 }
 
 // The tray menu is blocked before the Tweak window goes and works only once the windows are
 // linked.
 void TfmMain::TurningClick()
 {
-    m_turning->toggleShown();
+    turning_->toggleShown();
 }
 
 void TfmMain::RXkeysF11F12Click()
 {
-    if (m_receiver != nullptr) {
-        toggleWindow(*m_receiver, m_receiver->WindowHidden);
+    if (receiver_ != nullptr) {
+        toggleWindow(*receiver_, receiver_->WindowHidden);
     }
 }
 
 void TfmMain::About1Click()
 {
-    if (m_about != nullptr) {
-        toggleWindow(*m_about, m_about->WindowHidden, [this] { m_about->centreOnPrimaryScreen(); });
+    if (about_ != nullptr) {
+        toggleWindow(*about_, about_->WindowHidden, [this] { about_->centreOnPrimaryScreen(); });
     }
 }
 
@@ -804,16 +804,16 @@ void TfmMain::Exit1Click()
     if (windowState() & Qt::WindowMinimized) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
     }
-    m_state.MainHidden = true;
+    state_.MainHidden = true;
     close();
 }
 
 void TfmMain::setTrayMissing(bool missing)
 {
-    if (missing == m_trayMissing) {
+    if (missing == trayMissing_) {
         return;
     }
-    m_trayMissing = missing;
+    trayMissing_ = missing;
     setContextMenuPolicy(missing ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
     // Window managers minimize only a window that offers it. A change of the flags hides the
     // window, so it is made while the window is hidden.
@@ -821,14 +821,14 @@ void TfmMain::setTrayMissing(bool missing)
         const bool shown = isVisible();
         setWindowFlag(Qt::WindowMinimizeButtonHint, true);
         setVisible(shown);
-        if (m_state.MainHidden) {
+        if (state_.MainHidden) {
             IndicatorsClick();
         }
     } else {
         // Hidden while minimized, it stays minimized for Qt: the next show from the tray
         // restores it. Restoring it here, hidden, would map it again, and the window manager
         // would take it back as an icon.
-        if (!m_state.MainHidden) {
+        if (!state_.MainHidden) {
             IndicatorsClick();
         }
         setWindowFlag(Qt::WindowMinimizeButtonHint, false);

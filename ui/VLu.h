@@ -118,8 +118,8 @@ public:
     // controller at rest takes it at once.
     void chainInputsChanged() override;
     // Whether the timers rest, waiting for the device, a setting or the switch.
-    bool pollerResting() const { return m_pollerResting; }
-    bool stepResting() const { return m_stepResting; }
+    bool pollerResting() const { return pollerResting_; }
+    bool stepResting() const { return stepResting_; }
 
     // Tray icon and menu.
     void RxTrayIconClick();
@@ -132,14 +132,14 @@ public:
     // Without a system tray this window stands in for the icon: it is shown, its right click
     // opens the tray menu and its close box minimizes it. When a tray is back, it is hidden.
     void setTrayMissing(bool missing);
-    bool trayMissing() const { return m_trayMissing; }
+    bool trayMissing() const { return trayMissing_; }
 
     // What the program stops and silences at its end. Tests find the other controls by their
     // object names.
-    TrayIcon* RxTrayIcon() const { return m_tray; }
-    QMenu* pmTray() const { return m_pmTray; }
-    QTimer* tmAskVL() const { return m_tmAskVL; }
-    QTimer* tmZ() const { return m_tmZ; }
+    TrayIcon* RxTrayIcon() const { return tray_; }
+    QMenu* pmTray() const { return pmTray_; }
+    QTimer* tmAskVL() const { return tmAskVL_; }
+    QTimer* tmZ() const { return tmZ_; }
 
 signals:
     // The close of the main window was allowed: the message loop is to end.
@@ -173,51 +173,51 @@ private:
     void restStepTimer();
     void wakeStepTimer();
 
-    ZChainState& m_state;
-    Services m_services;
-    TweakValues* m_turning = nullptr;
-    TfmRX_F11F12* m_receiver = nullptr;
-    TfmAbout* m_about = nullptr;
-    TfmSignZ* m_signZ = nullptr;
+    ZChainState& state_;
+    Services services_;
+    TweakValues* turning_ = nullptr;
+    TfmRX_F11F12* receiver_ = nullptr;
+    TfmAbout* about_ = nullptr;
+    TfmSignZ* signZ_ = nullptr;
 
-    Gauge* m_gZin = nullptr;
-    Shape* m_shArea = nullptr;
-    Panel* m_panel = nullptr;
-    TrackImage* m_imFon = nullptr;
-    FrameStrip* m_aimTG = nullptr;
-    Shape* m_shCirc = nullptr;
-    Gauge* m_gZ = nullptr;
-    FrameStrip* m_aimScale = nullptr;
-    QLabel* m_lbX = nullptr;
-    QLabel* m_lbY = nullptr;
-    QLabel* m_lbZ = nullptr;
-    QCheckBox* m_cbInvertX = nullptr;
-    QCheckBox* m_cbInvertY = nullptr;
-    QCheckBox* m_cbSwapAxes = nullptr;
-    SpeedButton* m_sbMOVE = nullptr;
-    QCheckBox* m_cbShowTrack = nullptr;
-    QTimer* m_tmAskVL = nullptr;
-    QTimer* m_tmZ = nullptr;
-    TrayIcon* m_tray = nullptr;
-    QMenu* m_pmTray = nullptr;
-    FrameGate* m_indicatorsGate = nullptr;
+    Gauge* gZin_ = nullptr;
+    Shape* shArea_ = nullptr;
+    Panel* panel_ = nullptr;
+    TrackImage* imFon_ = nullptr;
+    FrameStrip* aimTG_ = nullptr;
+    Shape* shCirc_ = nullptr;
+    Gauge* gZ_ = nullptr;
+    FrameStrip* aimScale_ = nullptr;
+    QLabel* lbX_ = nullptr;
+    QLabel* lbY_ = nullptr;
+    QLabel* lbZ_ = nullptr;
+    QCheckBox* cbInvertX_ = nullptr;
+    QCheckBox* cbInvertY_ = nullptr;
+    QCheckBox* cbSwapAxes_ = nullptr;
+    SpeedButton* sbMOVE_ = nullptr;
+    QCheckBox* cbShowTrack_ = nullptr;
+    QTimer* tmAskVL_ = nullptr;
+    QTimer* tmZ_ = nullptr;
+    TrayIcon* tray_ = nullptr;
+    QMenu* pmTray_ = nullptr;
+    FrameGate* indicatorsGate_ = nullptr;
 
-    bool m_trayMissing = false;
-    int32_t m_inputZ = 0;
+    bool trayMissing_ = false;
+    int32_t inputZ_ = 0;
     // What lbZ is to show after this poll: the input Z, or ZOut inside the circle.
-    int32_t m_zReadout = 0;
+    int32_t zReadout_ = 0;
     // Numbers the readouts show now; INT_MIN while they still show "00000".
-    int32_t m_shownX = INT_MIN;
-    int32_t m_shownY = INT_MIN;
-    int32_t m_shownZ = INT_MIN;
+    int32_t shownX_ = INT_MIN;
+    int32_t shownY_ = INT_MIN;
+    int32_t shownZ_ = INT_MIN;
 
     // The poller's clock: millisecond n is poll n. -1 before the first poll.
-    std::chrono::steady_clock::time_point m_clockStart;
-    int64_t m_polledMs = -1;
+    std::chrono::steady_clock::time_point clockStart_;
+    int64_t polledMs_ = -1;
     // The tuning of the last poll: the left-out polls after it ran with it.
-    core::ConditioningTuning m_heldTuning{};
-    bool m_pollerResting = false;
-    bool m_stepResting = false;
+    core::ConditioningTuning heldTuning_{};
+    bool pollerResting_ = false;
+    bool stepResting_ = false;
 };
 
 } // namespace vistrel::ui

@@ -29,12 +29,12 @@ void setFlag(QWidget& window, Qt::WindowType flag, bool on)
 class ImageRelease : public QObject
 {
 public:
-    explicit ImageRelease(QWidget& window) : QObject(&window), m_window(&window) {}
+    explicit ImageRelease(QWidget& window) : QObject(&window), window_(&window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_window && event->type() == QEvent::Hide) {
+        if (watched == window_ && event->type() == QEvent::Hide) {
             // After Qt has finished hiding; a window shown again meanwhile keeps its image.
             QMetaObject::invokeMethod(this, &ImageRelease::release, Qt::QueuedConnection);
         }
@@ -44,15 +44,15 @@ protected:
 private:
     void release()
     {
-        QBackingStore* store = m_window != nullptr ? m_window->backingStore() : nullptr;
-        if (store != nullptr && !m_window->isVisible() && store->size() != kReleased) {
+        QBackingStore* store = window_ != nullptr ? window_->backingStore() : nullptr;
+        if (store != nullptr && !window_->isVisible() && store->size() != kReleased) {
             // The next paint finds the size wrong and paints the whole window at its size.
             store->resize(kReleased);
         }
     }
 
     static constexpr QSize kReleased{1, 1};
-    QPointer<QWidget> m_window;
+    QPointer<QWidget> window_;
 };
 
 } // namespace

@@ -12,37 +12,36 @@
 namespace vistrel::platform::sdl {
 
 DeviceWatch::DeviceWatch(int fd, bool* changed, std::function<void()> spoke)
-    : m_fd(fd), m_changed(changed), m_spoke(std::move(spoke)),
-      m_notifier(fd, QSocketNotifier::Read)
+    : fd_(fd), changed_(changed), spoke_(std::move(spoke)), notifier_(fd, QSocketNotifier::Read)
 {
-    QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { fired(); });
+    QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { fired(); });
 }
 
 DeviceWatch::~DeviceWatch()
 {
-    m_notifier.setEnabled(false);
-    ::close(m_fd);
+    notifier_.setEnabled(false);
+    ::close(fd_);
 }
 
 void DeviceWatch::fired()
 {
-    *m_changed = true;
-    m_notifier.setEnabled(false); // the next look reads it and decides
-    if (m_spoke) {
-        m_spoke();
+    *changed_ = true;
+    notifier_.setEnabled(false); // the next look reads it and decides
+    if (spoke_) {
+        spoke_();
     }
 }
 
 bool DeviceWatch::look()
 {
-    if (!m_working) {
+    if (!working_) {
         return true;
     }
     // Room for a few dozen input events a read; a counter's eight bytes fit as well.
     std::array<char, 1536> buffer;
     bool spoke = false;
     for (;;) {
-        const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
         if (n > 0) {
             spoke = true;
             if (static_cast<std::size_t>(n) < buffer.size()) {
@@ -58,11 +57,11 @@ bool DeviceWatch::look()
         }
         // Gone (ENODEV on an unplugged node) or broken: stop watching, or the event loop
         // would spin on it; full updates take over until the device is dropped.
-        m_working = false;
-        m_notifier.setEnabled(false);
+        working_ = false;
+        notifier_.setEnabled(false);
         return true;
     }
-    m_notifier.setEnabled(!spoke);
+    notifier_.setEnabled(!spoke);
     return spoke;
 }
 

@@ -30,18 +30,18 @@ public:
 
     // False once the descriptor failed (the device went away): then only a full update
     // tells what the device does.
-    bool working() const { return m_working; }
+    bool working() const { return working_; }
     // Watching: the device has said nothing since the last look found it silent.
-    bool armed() const { return m_working && m_notifier.isEnabled(); }
+    bool armed() const { return working_ && notifier_.isEnabled(); }
 
 private:
     void fired();
 
-    int m_fd;
-    bool* m_changed;
-    std::function<void()> m_spoke;
-    bool m_working = true;
-    QSocketNotifier m_notifier;
+    int fd_;
+    bool* changed_;
+    std::function<void()> spoke_;
+    bool working_ = true;
+    QSocketNotifier notifier_;
 };
 
 // A descriptor for watching the device SDL opened as joy, or -1: the device's own event

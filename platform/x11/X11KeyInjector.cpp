@@ -39,7 +39,7 @@ X11KeyInjector::X11KeyInjector()
     const char* name = "XKEYBOARD";
     const auto cookie = xcb_query_extension(c, static_cast<std::uint16_t>(std::strlen(name)), name);
     if (auto* reply = xcb_query_extension_reply(c, cookie, nullptr)) {
-        m_xkbEvent = reply->present ? reply->first_event : 0;
+        xkbEvent_ = reply->present ? reply->first_event : 0;
         std::free(reply);
     }
     QCoreApplication::instance()->installNativeEventFilter(this);
@@ -60,11 +60,11 @@ bool X11KeyInjector::nativeEventFilter(const QByteArray& eventType, void* messag
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const std::uint8_t kind = event->response_type & 0x7F;
     if (kind == XCB_MAPPING_NOTIFY) {
-        m_keycodes.clear();
-    } else if (m_xkbEvent != 0 && kind == m_xkbEvent) {
+        keycodes_.clear();
+    } else if (xkbEvent_ != 0 && kind == xkbEvent_) {
         const std::uint8_t xkbType = event->pad0;
         if (xkbType == kXkbNewKeyboardNotify || xkbType == kXkbMapNotify) {
-            m_keycodes.clear();
+            keycodes_.clear();
         }
     }
     return false; // Qt needs them as well
@@ -72,13 +72,13 @@ bool X11KeyInjector::nativeEventFilter(const QByteArray& eventType, void* messag
 
 xcb_keycode_t X11KeyInjector::keycodeOf(xcb_connection_t* c, std::uint32_t keysym)
 {
-    const auto known = m_keycodes.find(keysym);
-    if (known != m_keycodes.end()) {
+    const auto known = keycodes_.find(keysym);
+    if (known != keycodes_.end()) {
         return known->second;
     }
     const std::vector<xcb_keycode_t> keycodes = keycodesFor(c, keysym);
     const xcb_keycode_t key = keycodes.empty() ? 0 : keycodes.front();
-    m_keycodes.emplace(keysym, key);
+    keycodes_.emplace(keysym, key);
     return key;
 }
 

@@ -32,8 +32,8 @@ public:
 private:
     xcb_keycode_t keycodeOf(xcb_connection_t* c, std::uint32_t keysym);
 
-    std::unordered_map<std::uint32_t, xcb_keycode_t> m_keycodes; // 0: the keysym has none
-    std::uint8_t m_xkbEvent = 0; // event code of the keyboard extension, 0 without it
+    std::unordered_map<std::uint32_t, xcb_keycode_t> keycodes_; // 0: the keysym has none
+    std::uint8_t xkbEvent_ = 0; // event code of the keyboard extension, 0 without it
 };
 
 } // namespace vistrel::platform::x11

@@ -30,51 +30,51 @@ FrameStrip::FrameStrip(QWidget* parent) : QWidget(parent) {}
 
 void FrameStrip::setStrip(const QImage& strip, int frameCount)
 {
-    m_strip = withTransparentColour(strip);
-    m_frameCount = strip.isNull() ? 0 : std::max(0, frameCount);
-    if (m_frame >= m_frameCount) {
-        m_frame = -1;
+    strip_ = withTransparentColour(strip);
+    frameCount_ = strip.isNull() ? 0 : std::max(0, frameCount);
+    if (frame_ >= frameCount_) {
+        frame_ = -1;
     }
     update();
 }
 
 QSize FrameStrip::frameSize() const
 {
-    if (m_frameCount == 0) {
+    if (frameCount_ == 0) {
         return {};
     }
-    return {m_strip.width() / m_frameCount, m_strip.height()};
+    return {strip_.width() / frameCount_, strip_.height()};
 }
 
 void FrameStrip::setFrame(int frame)
 {
-    if (frame >= m_frameCount) {
+    if (frame >= frameCount_) {
         return;
     }
     const int shown = frame < 0 ? -1 : frame;
-    if (shown != m_frame) {
-        m_frame = shown;
+    if (shown != frame_) {
+        frame_ = shown;
         update();
     }
 }
 
 QImage FrameStrip::frameImage() const
 {
-    if (m_frame < 0) {
+    if (frame_ < 0) {
         return {};
     }
     const QSize size = frameSize();
-    return m_strip.copy(m_frame * size.width(), 0, size.width(), size.height());
+    return strip_.copy(frame_ * size.width(), 0, size.width(), size.height());
 }
 
 void FrameStrip::paintEvent(QPaintEvent* /*event*/)
 {
-    if (m_frame < 0) {
+    if (frame_ < 0) {
         return;
     }
     const QSize size = frameSize();
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), m_strip, QRect(QPoint(m_frame * size.width(), 0), size));
+    p.drawImage(QPoint(0, 0), strip_, QRect(QPoint(frame_ * size.width(), 0), size));
 }
 
 void FrameStrip::mousePressEvent(QMouseEvent* event)

@@ -18,11 +18,11 @@ public:
     // The strip's width must be a multiple of frameCount. Keeps the shown frame when it
     // still exists, otherwise shows none.
     void setStrip(const QImage& strip, int frameCount);
-    int frameCount() const { return m_frameCount; }
+    int frameCount() const { return frameCount_; }
     QSize frameSize() const;
 
     // -1 when no frame is shown.
-    int frame() const { return m_frame; }
+    int frame() const { return frame_; }
     // A negative frame shows none (-1); a frame past the last is refused and the shown frame
     // stays.
     void setFrame(int frame);
@@ -39,9 +39,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QImage m_strip; // with the transparent colour already cleared
-    int m_frameCount = 0;
-    int m_frame = -1;
+    QImage strip_; // with the transparent colour already cleared
+    int frameCount_ = 0;
+    int frame_ = -1;
 };
 
 } // namespace vistrel::ui

@@ -10,27 +10,27 @@ Gauge::Gauge(QWidget* parent) : QWidget(parent) {}
 
 void Gauge::setMinValue(int value)
 {
-    m_min = value;
+    min_ = value;
     limitProgress();
 }
 
 void Gauge::setMaxValue(int value)
 {
-    m_max = value;
+    max_ = value;
     limitProgress();
 }
 
 void Gauge::setProgress(int value)
 {
-    m_progress = value;
+    progress_ = value;
     limitProgress();
 }
 
 void Gauge::limitProgress()
 {
-    const int filledBefore = m_painted;
+    const int filledBefore = painted_;
     // Not std::clamp: the bounds may be crossed for a moment while they are set one by one.
-    m_progress = std::max(m_min, std::min(m_progress, m_max));
+    progress_ = std::max(min_, std::min(progress_, max_));
     // The poller sets the progress every millisecond; repaint only when the bar moves.
     if (filledHeight() != filledBefore) {
         update();
@@ -39,11 +39,11 @@ void Gauge::limitProgress()
 
 double Gauge::filledFraction() const
 {
-    if (m_max <= m_min) {
+    if (max_ <= min_) {
         return 0.0;
     }
-    const double span = static_cast<double>(m_max) - m_min;
-    return std::clamp((static_cast<double>(m_progress) - m_min) / span, 0.0, 1.0);
+    const double span = static_cast<double>(max_) - min_;
+    return std::clamp((static_cast<double>(progress_) - min_) / span, 0.0, 1.0);
 }
 
 int Gauge::filledHeight() const
@@ -53,23 +53,23 @@ int Gauge::filledHeight() const
 
 void Gauge::setBackgroundColor(const QColor& color)
 {
-    m_background = color;
+    background_ = color;
     update();
 }
 
 void Gauge::setBarColor(const QColor& color)
 {
-    m_bar = color;
+    bar_ = color;
     update();
 }
 
 void Gauge::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter p(this);
-    p.fillRect(rect(), m_background);
+    p.fillRect(rect(), background_);
     const int filled = filledHeight();
-    m_painted = filled;
-    p.fillRect(QRect(0, height() - filled, width(), filled), m_bar);
+    painted_ = filled;
+    p.fillRect(QRect(0, height() - filled, width(), filled), bar_);
 }
 
 } // namespace vistrel::ui

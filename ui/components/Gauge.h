@@ -15,10 +15,10 @@ class Gauge : public QWidget
 public:
     explicit Gauge(QWidget* parent = nullptr);
 
-    int minValue() const { return m_min; }
-    int maxValue() const { return m_max; }
+    int minValue() const { return min_; }
+    int maxValue() const { return max_; }
     // The progress as limited to the range when it or the range was last set.
-    int progress() const { return m_progress; }
+    int progress() const { return progress_; }
     void setMinValue(int value);
     void setMaxValue(int value);
     void setProgress(int value);
@@ -37,12 +37,12 @@ protected:
 private:
     void limitProgress();
 
-    int m_min = 0;
-    int m_max = 100;
-    int m_progress = 0;
-    int m_painted = -1; // filled rows at the last paint
-    QColor m_background = Qt::white;
-    QColor m_bar = Qt::black;
+    int min_ = 0;
+    int max_ = 100;
+    int progress_ = 0;
+    int painted_ = -1; // filled rows at the last paint
+    QColor background_ = Qt::white;
+    QColor bar_ = Qt::black;
 };
 
 } // namespace vistrel::ui

@@ -49,11 +49,11 @@ HotKeyEdit::HotKeyEdit(QWidget* parent) : QLineEdit(parent)
 void HotKeyEdit::setHotKey(std::uint16_t value)
 {
     const auto kept = static_cast<std::uint16_t>(value & (kHotKeyKeyMask | kHotKeyModifierMask));
-    const bool differs = kept != m_value;
-    m_value = kept;
+    const bool differs = kept != value_;
+    value_ = kept;
     showValue();
     if (differs) {
-        emit hotKeyChanged(m_value);
+        emit hotKeyChanged(value_);
     }
 }
 
@@ -73,7 +73,7 @@ void HotKeyEdit::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (isModifierKey(key)) {
         const std::uint16_t held = hotKeyModifiers(heldAfter(*event));
-        setText(held == 0 ? hotKeyText(m_value) : hotKeyText(held));
+        setText(held == 0 ? hotKeyText(value_) : hotKeyText(held));
         return;
     }
     if (key == Qt::Key_Backspace && hotKeyModifiers(event->modifiers()) == 0) {
@@ -93,7 +93,7 @@ void HotKeyEdit::keyReleaseEvent(QKeyEvent* event)
     event->accept();
     if (isModifierKey(event->key())) {
         const std::uint16_t held = hotKeyModifiers(heldAfter(*event));
-        setText(held == 0 ? hotKeyText(m_value) : hotKeyText(held));
+        setText(held == 0 ? hotKeyText(value_) : hotKeyText(held));
     }
 }
 
@@ -105,7 +105,7 @@ void HotKeyEdit::focusOutEvent(QFocusEvent* event)
 
 void HotKeyEdit::showValue()
 {
-    setText(hotKeyText(m_value));
+    setText(hotKeyText(value_));
 }
 
 } // namespace vistrel::ui

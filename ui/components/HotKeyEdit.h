@@ -16,7 +16,7 @@ class HotKeyEdit : public QLineEdit
 public:
     explicit HotKeyEdit(QWidget* parent = nullptr);
 
-    std::uint16_t hotKey() const { return m_value; }
+    std::uint16_t hotKey() const { return value_; }
     // Keeps the key byte and the Shift, Ctrl and Alt bits; other bits are dropped.
     void setHotKey(std::uint16_t value);
 
@@ -33,7 +33,7 @@ protected:
 private:
     void showValue();
 
-    std::uint16_t m_value = 0;
+    std::uint16_t value_ = 0;
 };
 
 } // namespace vistrel::ui

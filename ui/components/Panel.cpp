@@ -30,25 +30,25 @@ Panel::Panel(QWidget* parent) : QWidget(parent) {}
 
 void Panel::setBevels(Bevel outer, Bevel inner)
 {
-    m_outer = outer;
-    m_inner = inner;
+    outer_ = outer;
+    inner_ = inner;
     update();
 }
 
 int Panel::bevelWidth() const
 {
-    return (m_outer != Bevel::None ? 1 : 0) + (m_inner != Bevel::None ? 1 : 0);
+    return (outer_ != Bevel::None ? 1 : 0) + (inner_ != Bevel::None ? 1 : 0);
 }
 
 void Panel::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter p(this);
     QRect ring = rect();
-    drawBevel(p, ring, m_outer, palette());
-    if (m_outer != Bevel::None) {
+    drawBevel(p, ring, outer_, palette());
+    if (outer_ != Bevel::None) {
         ring.adjust(1, 1, -1, -1);
     }
-    drawBevel(p, ring, m_inner, palette());
+    drawBevel(p, ring, inner_, palette());
 }
 
 void Panel::mousePressEvent(QMouseEvent* event)

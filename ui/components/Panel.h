@@ -35,8 +35,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    Bevel m_outer = Bevel::None;
-    Bevel m_inner = Bevel::None;
+    Bevel outer_ = Bevel::None;
+    Bevel inner_ = Bevel::None;
 };
 
 // A two-pixel horizontal line sunk into the surface: shadow above, highlight below.

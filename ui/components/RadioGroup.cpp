@@ -16,8 +16,8 @@ RadioGroup::RadioGroup(const QString& title, QWidget* parent) : GroupBox(title, 
 
 void RadioGroup::setItems(const QStringList& items)
 {
-    qDeleteAll(m_buttons);
-    m_buttons.clear();
+    qDeleteAll(buttons_);
+    buttons_.clear();
     for (int i = 0; i < items.size(); ++i) {
         auto* radio = new QRadioButton(items[i], this);
         // The group keeps the selection itself, so "none" stays possible.
@@ -25,9 +25,9 @@ void RadioGroup::setItems(const QStringList& items)
         connect(radio, &QRadioButton::toggled, this,
                 [this, i](bool checked) { onButtonToggled(i, checked); });
         radio->show();
-        m_buttons.append(radio);
+        buttons_.append(radio);
     }
-    m_index = std::min<int>(m_index, static_cast<int>(m_buttons.size()) - 1);
+    index_ = std::min<int>(index_, static_cast<int>(buttons_.size()) - 1);
     showSelection();
     arrangeButtons();
 }
@@ -35,7 +35,7 @@ void RadioGroup::setItems(const QStringList& items)
 QStringList RadioGroup::items() const
 {
     QStringList texts;
-    for (const QRadioButton* radio : m_buttons) {
+    for (const QRadioButton* radio : buttons_) {
         texts << radio->text();
     }
     return texts;
@@ -43,56 +43,56 @@ QStringList RadioGroup::items() const
 
 void RadioGroup::setColumns(int columns)
 {
-    m_columns = std::max(1, columns);
+    columns_ = std::max(1, columns);
     arrangeButtons();
 }
 
 void RadioGroup::setItemIndex(int index)
 {
-    const int limited = std::clamp(index, -1, static_cast<int>(m_buttons.size()) - 1);
-    if (limited == m_index) {
+    const int limited = std::clamp(index, -1, static_cast<int>(buttons_.size()) - 1);
+    if (limited == index_) {
         return;
     }
-    m_index = limited;
+    index_ = limited;
     showSelection();
     emit clicked();
 }
 
 QRadioButton* RadioGroup::button(int index) const
 {
-    return m_buttons.value(index, nullptr);
+    return buttons_.value(index, nullptr);
 }
 
 void RadioGroup::onButtonToggled(int index, bool checked)
 {
     if (checked) {
         setItemIndex(index);
-    } else if (index == m_index) {
+    } else if (index == index_) {
         showSelection(); // a click on the selected item keeps it selected
     }
 }
 
 void RadioGroup::showSelection()
 {
-    for (int i = 0; i < m_buttons.size(); ++i) {
-        const QSignalBlocker quiet(m_buttons[i]);
-        m_buttons[i]->setChecked(i == m_index);
+    for (int i = 0; i < buttons_.size(); ++i) {
+        const QSignalBlocker quiet(buttons_[i]);
+        buttons_[i]->setChecked(i == index_);
     }
 }
 
 void RadioGroup::arrangeButtons()
 {
-    if (m_buttons.isEmpty()) {
+    if (buttons_.isEmpty()) {
         return;
     }
-    const int count = static_cast<int>(m_buttons.size());
-    const int rows = (count + m_columns - 1) / m_columns;
+    const int count = static_cast<int>(buttons_.size());
+    const int rows = (count + columns_ - 1) / columns_;
     const int top = fontMetrics().height() + 2;
-    const int columnWidth = std::max(0, (width() - 2 * kSideMargin) / m_columns);
+    const int columnWidth = std::max(0, (width() - 2 * kSideMargin) / columns_);
     const int rowHeight = std::max(0, (height() - top - 4) / rows);
     for (int i = 0; i < count; ++i) {
-        m_buttons[i]->setGeometry(kSideMargin + (i / rows) * columnWidth,
-                                  top + (i % rows) * rowHeight, columnWidth, rowHeight);
+        buttons_[i]->setGeometry(kSideMargin + (i / rows) * columnWidth,
+                                 top + (i % rows) * rowHeight, columnWidth, rowHeight);
     }
 }
 

@@ -22,7 +22,7 @@ public:
     void setColumns(int columns);
 
     // The selected item, -1 for none.
-    int itemIndex() const { return m_index; }
+    int itemIndex() const { return index_; }
     // Below -1 selects none, past the last item selects the last. Raises clicked() when the
     // selection changes.
     void setItemIndex(int index);
@@ -44,9 +44,9 @@ private:
     void onButtonToggled(int index, bool checked);
     void showSelection();
 
-    QList<QRadioButton*> m_buttons;
-    int m_columns = 1;
-    int m_index = -1;
+    QList<QRadioButton*> buttons_;
+    int columns_ = 1;
+    int index_ = -1;
 };
 
 } // namespace vistrel::ui

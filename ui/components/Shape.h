@@ -22,10 +22,10 @@ public:
 
     explicit Shape(Kind kind, QWidget* parent = nullptr);
 
-    Kind kind() const { return m_kind; }
-    QBrush brush() const { return m_brush; }
+    Kind kind() const { return kind_; }
+    QBrush brush() const { return brush_; }
     void setBrush(const QBrush& brush);
-    QPen pen() const { return m_pen; }
+    QPen pen() const { return pen_; }
     void setPen(const QPen& pen);
     // Keeps the pen's width and style.
     void setPenColor(const QColor& color);
@@ -39,9 +39,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    Kind m_kind;
-    QBrush m_brush{Qt::white};
-    QPen m_pen{Qt::black, 1};
+    Kind kind_;
+    QBrush brush_{Qt::white};
+    QPen pen_{Qt::black, 1};
 };
 
 } // namespace vistrel::ui

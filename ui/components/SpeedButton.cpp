@@ -20,33 +20,33 @@ SpeedButton::SpeedButton(QWidget* parent) : QWidget(parent)
 
 void SpeedButton::setCaption(const QString& caption)
 {
-    m_caption = caption;
+    caption_ = caption;
     updateGeometry();
     update();
 }
 
 void SpeedButton::setGlyph(const QImage& glyph)
 {
-    m_glyph = glyph;
+    glyph_ = glyph;
     updateGeometry();
     update();
 }
 
 void SpeedButton::setSpacing(int pixels)
 {
-    m_spacing = pixels;
+    spacing_ = pixels;
     update();
 }
 
 void SpeedButton::setContentAlignment(Qt::Alignment alignment)
 {
-    m_alignment = alignment & Qt::AlignHorizontal_Mask;
+    alignment_ = alignment & Qt::AlignHorizontal_Mask;
     update();
 }
 
 void SpeedButton::setCaptionColor(const QColor& color)
 {
-    m_captionColor = color;
+    captionColor_ = color;
     update();
 }
 
@@ -62,7 +62,7 @@ void SpeedButton::setLinkStyle()
 
 void SpeedButton::setToggle(bool toggle)
 {
-    m_toggle = toggle;
+    toggle_ = toggle;
     if (!toggle) {
         setDown(false);
     }
@@ -70,7 +70,7 @@ void SpeedButton::setToggle(bool toggle)
 
 void SpeedButton::setDown(bool down)
 {
-    m_down = down && m_toggle;
+    down_ = down && toggle_;
     update();
 }
 
@@ -81,9 +81,9 @@ void SpeedButton::raiseClicked()
 
 QSize SpeedButton::contentSize() const
 {
-    const QSize text = fontMetrics().size(Qt::TextSingleLine, m_caption);
-    const int gap = m_glyph.isNull() || m_caption.isEmpty() ? 0 : m_spacing;
-    return {m_glyph.width() + gap + text.width(), std::max(m_glyph.height(), text.height())};
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, caption_);
+    const int gap = glyph_.isNull() || caption_.isEmpty() ? 0 : spacing_;
+    return {glyph_.width() + gap + text.width(), std::max(glyph_.height(), text.height())};
 }
 
 QSize SpeedButton::sizeHint() const
@@ -96,28 +96,28 @@ void SpeedButton::paintEvent(QPaintEvent* /*event*/)
     QPainter p(this);
     QStyleOptionButton frame;
     frame.initFrom(this);
-    const bool sunken = m_down || m_pressed;
+    const bool sunken = down_ || pressed_;
     frame.state |= sunken ? QStyle::State_Sunken : QStyle::State_Raised;
-    if (m_down) {
+    if (down_) {
         frame.state |= QStyle::State_On;
     }
     style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &frame, &p, this);
 
     const QSize content = contentSize();
     int x = (width() - content.width()) / 2;
-    if (m_alignment & Qt::AlignLeft) {
+    if (alignment_ & Qt::AlignLeft) {
         x = kMargin;
-    } else if (m_alignment & Qt::AlignRight) {
+    } else if (alignment_ & Qt::AlignRight) {
         x = width() - kMargin - content.width();
     }
     const int shift = sunken ? 1 : 0; // the face moves with the press
-    if (!m_glyph.isNull()) {
-        p.drawImage(QPoint(x + shift, (height() - m_glyph.height()) / 2 + shift), m_glyph);
-        x += m_glyph.width() + (m_caption.isEmpty() ? 0 : m_spacing);
+    if (!glyph_.isNull()) {
+        p.drawImage(QPoint(x + shift, (height() - glyph_.height()) / 2 + shift), glyph_);
+        x += glyph_.width() + (caption_.isEmpty() ? 0 : spacing_);
     }
     const QRect textRect(x + shift, shift, width() - x, height());
-    p.setPen(m_captionColor.isValid() ? m_captionColor : palette().color(QPalette::ButtonText));
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
+    p.setPen(captionColor_.isValid() ? captionColor_ : palette().color(QPalette::ButtonText));
+    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption_);
 }
 
 void SpeedButton::mousePressEvent(QMouseEvent* event)
@@ -126,36 +126,36 @@ void SpeedButton::mousePressEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
-    m_tracking = true;
-    m_pressed = true;
+    tracking_ = true;
+    pressed_ = true;
     update();
 }
 
 void SpeedButton::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_tracking) {
+    if (!tracking_) {
         return;
     }
     const bool over = rect().contains(event->position().toPoint());
-    if (over != m_pressed) {
-        m_pressed = over;
+    if (over != pressed_) {
+        pressed_ = over;
         update();
     }
 }
 
 void SpeedButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_tracking) {
+    if (event->button() != Qt::LeftButton || !tracking_) {
         return;
     }
-    m_tracking = false;
-    m_pressed = false;
+    tracking_ = false;
+    pressed_ = false;
     if (!rect().contains(event->position().toPoint())) {
         update();
         return;
     }
-    if (m_toggle) {
-        m_down = !m_down;
+    if (toggle_) {
+        down_ = !down_;
     }
     update();
     emit clicked();

@@ -17,7 +17,7 @@ class SpeedButton : public QWidget
 public:
     explicit SpeedButton(QWidget* parent = nullptr);
 
-    QString caption() const { return m_caption; }
+    QString caption() const { return caption_; }
     void setCaption(const QString& caption);
     void setGlyph(const QImage& glyph);
     // Pixels between glyph and caption.
@@ -28,9 +28,9 @@ public:
     // Blue, bold and underlined caption, hand cursor.
     void setLinkStyle();
 
-    bool isToggle() const { return m_toggle; }
+    bool isToggle() const { return toggle_; }
     void setToggle(bool toggle);
-    bool down() const { return m_down; }
+    bool down() const { return down_; }
     // Sets the state without raising clicked().
     void setDown(bool down);
 
@@ -53,15 +53,15 @@ protected:
 private:
     QSize contentSize() const;
 
-    QString m_caption;
-    QImage m_glyph;
-    int m_spacing = 4;
-    Qt::Alignment m_alignment = Qt::AlignHCenter;
-    QColor m_captionColor;
-    bool m_toggle = false;
-    bool m_down = false;
-    bool m_pressed = false;  // mouse button held over the button
-    bool m_tracking = false; // a press began here
+    QString caption_;
+    QImage glyph_;
+    int spacing_ = 4;
+    Qt::Alignment alignment_ = Qt::AlignHCenter;
+    QColor captionColor_;
+    bool toggle_ = false;
+    bool down_ = false;
+    bool pressed_ = false;  // mouse button held over the button
+    bool tracking_ = false; // a press began here
 };
 
 } // namespace vistrel::ui

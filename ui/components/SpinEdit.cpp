@@ -54,8 +54,8 @@ class TypedTextValidator : public QValidator
 public:
     using QValidator::QValidator;
 
-    void setMaxLength(int length) { m_maxLength = length; }
-    void setCurrentText(const QString& text) { m_current = text; }
+    void setMaxLength(int length) { maxLength_ = length; }
+    void setCurrentText(const QString& text) { current_ = text; }
 
     State validate(QString& input, int& /*pos*/) const override
     {
@@ -63,30 +63,30 @@ public:
             QApplication::beep();
             return Invalid;
         }
-        const bool grows = input.size() > m_current.size();
-        if (m_maxLength > 0 && grows && input.size() > m_maxLength) {
+        const bool grows = input.size() > current_.size();
+        if (maxLength_ > 0 && grows && input.size() > maxLength_) {
             return Invalid;
         }
         return Acceptable;
     }
 
 private:
-    int m_maxLength = 0;
-    QString m_current;
+    int maxLength_ = 0;
+    QString current_;
 };
 
 // The text part of the spin edit; hands keys, clicks and the loss of focus to its owner.
 class SpinEditLine : public QLineEdit
 {
 public:
-    SpinEditLine(SpinEdit* owner) : QLineEdit(owner), m_owner(owner) {}
+    SpinEditLine(SpinEdit* owner) : QLineEdit(owner), owner_(owner) {}
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        emit m_owner->keyPressed(event->key());
+        emit owner_->keyPressed(event->key());
         if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-            m_owner->stepBy(event->key() == Qt::Key_Up ? 1 : -1);
+            owner_->stepBy(event->key() == Qt::Key_Up ? 1 : -1);
             event->accept();
             return;
         }
@@ -102,7 +102,7 @@ protected:
         const bool windowSwitch =
             event->reason() == Qt::ActiveWindowFocusReason && window()->isVisible();
         if (event->reason() != Qt::PopupFocusReason && !windowSwitch) {
-            m_owner->limitToRange();
+            owner_->limitToRange();
         }
     }
 
@@ -111,7 +111,7 @@ protected:
         QLineEdit::hideEvent(event);
         // A spontaneous hide is the window being minimized, which is a switch as well.
         if (!event->spontaneous()) {
-            m_owner->limitToRange();
+            owner_->limitToRange();
         }
     }
 
@@ -119,12 +119,12 @@ protected:
     {
         QLineEdit::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            emit m_owner->clicked();
+            emit owner_->clicked();
         }
     }
 
 private:
-    SpinEdit* m_owner;
+    SpinEdit* owner_;
 };
 
 namespace {
@@ -141,54 +141,54 @@ QToolButton* makeStepButton(QWidget* parent, Qt::ArrowType arrow)
 } // namespace
 
 SpinEdit::SpinEdit(QWidget* parent)
-    : QWidget(parent), m_line(new SpinEditLine(this)), m_validator(new TypedTextValidator(this)),
-      m_up(makeStepButton(this, Qt::UpArrow)), m_down(makeStepButton(this, Qt::DownArrow))
+    : QWidget(parent), line_(new SpinEditLine(this)), validator_(new TypedTextValidator(this)),
+      up_(makeStepButton(this, Qt::UpArrow)), down_(makeStepButton(this, Qt::DownArrow))
 {
-    m_line->setValidator(m_validator);
-    setFocusProxy(m_line);
+    line_->setValidator(validator_);
+    setFocusProxy(line_);
     setFocusPolicy(Qt::StrongFocus);
-    connect(m_line, &QLineEdit::textChanged, this, &SpinEdit::onTextChanged);
-    connect(m_up, &QToolButton::clicked, this, &SpinEdit::stepUp);
-    connect(m_down, &QToolButton::clicked, this, &SpinEdit::stepDown);
+    connect(line_, &QLineEdit::textChanged, this, &SpinEdit::onTextChanged);
+    connect(up_, &QToolButton::clicked, this, &SpinEdit::stepUp);
+    connect(down_, &QToolButton::clicked, this, &SpinEdit::stepDown);
     writeText(QStringLiteral("0"));
 }
 
 int SpinEdit::value() const
 {
-    return m_parsed.value_or(m_minimum);
+    return parsed_.value_or(minimum_);
 }
 
 void SpinEdit::setValue(int value)
 {
-    writeText(QString::number(std::clamp(value, m_minimum, m_maximum)));
+    writeText(QString::number(std::clamp(value, minimum_, maximum_)));
 }
 
 void SpinEdit::setRange(int minimum, int maximum)
 {
-    m_minimum = minimum;
-    m_maximum = std::max(minimum, maximum);
+    minimum_ = minimum;
+    maximum_ = std::max(minimum, maximum);
     limitToRange();
 }
 
 void SpinEdit::setStep(int step)
 {
-    m_step = step;
+    step_ = step;
 }
 
 void SpinEdit::setMaxLength(int length)
 {
-    m_maxLength = std::max(0, length);
-    m_validator->setMaxLength(m_maxLength);
+    maxLength_ = std::max(0, length);
+    validator_->setMaxLength(maxLength_);
 }
 
 QString SpinEdit::text() const
 {
-    return m_line->text();
+    return line_->text();
 }
 
 QLineEdit* SpinEdit::lineEdit() const
 {
-    return m_line;
+    return line_;
 }
 
 void SpinEdit::stepUp()
@@ -203,30 +203,30 @@ void SpinEdit::stepDown()
 
 void SpinEdit::stepBy(int steps)
 {
-    const long long next = static_cast<long long>(value()) + static_cast<long long>(steps) * m_step;
-    setValue(static_cast<int>(std::clamp<long long>(next, m_minimum, m_maximum)));
+    const long long next = static_cast<long long>(value()) + static_cast<long long>(steps) * step_;
+    setValue(static_cast<int>(std::clamp<long long>(next, minimum_, maximum_)));
 }
 
 void SpinEdit::writeText(const QString& text)
 {
     // Without the validator in place, text longer than the typed length is kept whole.
-    m_line->setValidator(nullptr);
-    m_line->setText(text);
-    m_line->setValidator(m_validator);
+    line_->setValidator(nullptr);
+    line_->setText(text);
+    line_->setValidator(validator_);
 }
 
 // A number outside the range is brought to its nearer end; text that is no number stays.
 void SpinEdit::limitToRange()
 {
-    if (m_parsed && (*m_parsed < m_minimum || *m_parsed > m_maximum)) {
-        setValue(*m_parsed);
+    if (parsed_ && (*parsed_ < minimum_ || *parsed_ > maximum_)) {
+        setValue(*parsed_);
     }
 }
 
 void SpinEdit::onTextChanged(const QString& text)
 {
-    m_parsed = parseInteger(text);
-    m_validator->setCurrentText(text);
+    parsed_ = parseInteger(text);
+    validator_->setCurrentText(text);
     emit changed();
 }
 
@@ -234,9 +234,9 @@ void SpinEdit::resizeEvent(QResizeEvent* /*event*/)
 {
     const int textWidth = std::max(0, width() - kButtonWidth);
     const int upHeight = height() / 2;
-    m_line->setGeometry(0, 0, textWidth, height());
-    m_up->setGeometry(textWidth, 0, kButtonWidth, upHeight);
-    m_down->setGeometry(textWidth, upHeight, kButtonWidth, height() - upHeight);
+    line_->setGeometry(0, 0, textWidth, height());
+    up_->setGeometry(textWidth, 0, kButtonWidth, upHeight);
+    down_->setGeometry(textWidth, upHeight, kButtonWidth, height() - upHeight);
 }
 
 } // namespace vistrel::ui

@@ -32,16 +32,16 @@ public:
     // text differs from what the field shows.
     void setValue(int value);
 
-    int minimum() const { return m_minimum; }
-    int maximum() const { return m_maximum; }
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
     // A maximum below the minimum is taken as the minimum. A current value outside the new
     // range is limited to it.
     void setRange(int minimum, int maximum);
-    int step() const { return m_step; }
+    int step() const { return step_; }
     void setStep(int step);
     // The most characters the user can type, 0 for no limit. Text the program sets is
     // never cut.
-    int maxLength() const { return m_maxLength; }
+    int maxLength() const { return maxLength_; }
     void setMaxLength(int length);
 
     QString text() const;
@@ -75,17 +75,17 @@ private:
     void limitToRange();
     void onTextChanged(const QString& text);
 
-    SpinEditLine* m_line;
-    TypedTextValidator* m_validator;
-    QToolButton* m_up;
-    QToolButton* m_down;
+    SpinEditLine* line_;
+    TypedTextValidator* validator_;
+    QToolButton* up_;
+    QToolButton* down_;
     // The text's number, kept from its last change: the poller reads values every
     // millisecond and parsing the text each time would cost more than the read.
-    std::optional<int> m_parsed;
-    int m_minimum = 0;
-    int m_maximum = 100;
-    int m_step = 1;
-    int m_maxLength = 0;
+    std::optional<int> parsed_;
+    int minimum_ = 0;
+    int maximum_ = 100;
+    int step_ = 1;
+    int maxLength_ = 0;
 };
 
 } // namespace vistrel::ui
