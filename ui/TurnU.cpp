@@ -37,6 +37,14 @@ using core::TweakField;
 constexpr int kStartUpDelay = 100; // ms
 constexpr int kLastJoystickId = 15;
 
+// A sunken line across the tuning box, between groups of fields.
+void addBevel(QWidget* box, const char* name, int y)
+{
+    auto* bevel = new BevelLine(box);
+    bevel->setObjectName(QLatin1String(name));
+    bevel->setGeometry(6, y, 139, 2);
+}
+
 SpinEdit* createSpinEdit(QWidget* parent, TweakField field, const QRect& geometry)
 {
     const core::SpinField& range = core::spinField(field);
@@ -143,9 +151,7 @@ void TfmTurning::createTuningBox()
                        "Zmin (0...Zmax) - задает минимальную координату по оси Z.\r\n"
                        "Координаты, равные и меньшие Zmin, будут соответствовать\r\n"
                        "углу обзора 90 градусов - \"Широкоугольный обзор\".");
-    auto* bevel1 = new BevelLine(box);
-    bevel1->setObjectName(QStringLiteral("Bevel1"));
-    bevel1->setGeometry(6, 66, 139, 2);
+    addBevel(box, "Bevel1", 66);
     seXZk_ = addField(box, TweakField::seXZk, "Xz Coefficient:", "Label9", 76, 73, 72,
                       "(0 ... 500) - компенсация спада координаты Z\r\n"
                       "при отклонении обзора от центра по оси X.");
@@ -160,9 +166,7 @@ void TfmTurning::createTuningBox()
                          "(0...141) - задает максимальное расстояние от прицела,\r\n"
                          "на котором будет действовать управление по координате Z.\r\n"
                          "Красная окружность на индикаторе показывает эту границу.");
-    auto* bevel2 = new BevelLine(box);
-    bevel2->setObjectName(QStringLiteral("Bevel2"));
-    bevel2->setGeometry(6, 178, 139, 2);
+    addBevel(box, "Bevel2", 178);
     sbHisteresis_ = addField(box, TweakField::sbHisteresis, "Hysteresis", "Label19", 188, 73, 184,
                              "(0...100) - гистерезис по оси Z. Определяет сдвиги границ\r\n"
                              "ступеней в процентах от (Zmax-Zmin) при увеличении\r\n"

@@ -130,6 +130,17 @@ void setNumberIfChanged(QLabel& label, int32_t& shown, int32_t value)
     }
 }
 
+// The poll and the step tick keep their millisecond pace: a coarse timer may fire 5 % late.
+QTimer* startPreciseTimer(QObject* parent, const char* name, int interval)
+{
+    auto* timer = new QTimer(parent);
+    timer->setObjectName(QLatin1String(name));
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(interval);
+    timer->start();
+    return timer;
+}
+
 } // namespace
 
 TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, QWidget* parent)
@@ -328,19 +339,10 @@ void TfmMain::createTimers()
 {
     clockStart_ = std::chrono::steady_clock::now();
     services_.joystick.setSpeakHandler([this] { wakePoller(); });
-    tmAskVL_ = new QTimer(this);
-    tmAskVL_->setObjectName(QStringLiteral("tmAskVL"));
-    tmAskVL_->setTimerType(Qt::PreciseTimer);
-    tmAskVL_->setInterval(kPollInterval);
+    tmAskVL_ = startPreciseTimer(this, "tmAskVL", kPollInterval);
     connect(tmAskVL_, &QTimer::timeout, this, &TfmMain::tmAskVLTimer);
-    tmAskVL_->start();
-
-    tmZ_ = new QTimer(this);
-    tmZ_->setObjectName(QStringLiteral("tmZ"));
-    tmZ_->setTimerType(Qt::PreciseTimer);
-    tmZ_->setInterval(kStepInterval);
+    tmZ_ = startPreciseTimer(this, "tmZ", kStepInterval);
     connect(tmZ_, &QTimer::timeout, this, &TfmMain::tmZTimer);
-    tmZ_->start();
 }
 
 void TfmMain::createTray()

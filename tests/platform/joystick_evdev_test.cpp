@@ -63,6 +63,16 @@ protected:
 
     void start() { joystick = createJoystick(); }
 
+    // The usual head tracker, with or without its button, plugged before the service starts.
+    int plugAndStart(bool button)
+    {
+        EvdevDeviceSetup setup;
+        setup.button = button;
+        const int node = bed.plug(setup);
+        start();
+        return node;
+    }
+
     // One poll as the program makes it: the event loop's round, then a read.
     bool poll(unsigned id, JoyInfo& info)
     {
@@ -118,10 +128,7 @@ TEST_P(EvdevJoystickTest, FoundAndReadLikeHardwareWithOrWithoutAButton)
 {
     for (const bool button : {true, false}) {
         SCOPED_TRACE(button ? "with a button" : "without a button");
-        EvdevDeviceSetup setup;
-        setup.button = button;
-        const int node = bed.plug(setup);
-        start();
+        const int node = plugAndStart(button);
         ASSERT_TRUE(waitPresent(0, true));
         EXPECT_FALSE(present(1)) << "listed twice";
         JoyCaps caps;
@@ -224,10 +231,7 @@ TEST_P(EvdevJoystickTest, NodeLeftAloneAtRestAndEveryReportReadAtTheNextPoll)
 {
     for (const bool button : {true, false}) {
         SCOPED_TRACE(button ? "with a button" : "without a button");
-        EvdevDeviceSetup setup;
-        setup.button = button;
-        const int node = bed.plug(setup);
-        start();
+        const int node = plugAndStart(button);
         // SDL passes an axis on only once it has moved by more than 1/80 of its half range
         // since the device was opened: the first moves are large.
         bed.move(node, 5000, 6000, 7000);
@@ -268,10 +272,7 @@ TEST_P(EvdevJoystickTest, NodeLeftAloneAtRestAndEveryReportReadAtTheNextPoll)
 TEST_P(EvdevJoystickTest, AButtonlessHeadTrackerStaysWhenAccelerometersAreHidden)
 {
     setenv("SDL_ACCELEROMETER_AS_JOYSTICK", "0", 1);
-    EvdevDeviceSetup head;
-    head.button = false;
-    const int node = bed.plug(head);
-    start();
+    const int node = plugAndStart(false);
     bed.move(node, 4000, 5000, 6000);
     EXPECT_TRUE(follows(0, 4000, 5000, 6000));
     unsetenv("SDL_ACCELEROMETER_AS_JOYSTICK");
