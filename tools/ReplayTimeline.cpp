@@ -67,7 +67,7 @@ void ReplayTimeline::add(int64_t tMs, const core::Sample& sample)
 
 void ReplayTimeline::finish()
 {
-    runTo(untilMs_.value_or((lastSampleMs_ + kTickMs - 1) / kTickMs * kTickMs));
+    runTo(replayEndMs(untilMs_, lastSampleMs_));
 }
 
 void ReplayTimeline::runTo(int64_t lastMs)

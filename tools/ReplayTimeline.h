@@ -39,6 +39,14 @@ public:
 // The step controller's inputs as a replay holds them for its whole run.
 core::StepInputs replayStepInputs(const core::TweakSettings& settings);
 
+// The last millisecond a replay polls: until, or without it the last sample's time rounded up
+// to a whole controller tick.
+constexpr int64_t replayEndMs(std::optional<int64_t> untilMs, int64_t lastSampleMs)
+{
+    return untilMs.value_or((lastSampleMs + core::kStepTickMs - 1) / core::kStepTickMs *
+                            core::kStepTickMs);
+}
+
 // Adds the CSV row of one controller tick, `t_ms,zout,zstep,key`, to out.
 void appendTickRow(std::string& out, int64_t tMs, int32_t zOut, int32_t zStep, core::StepKey key);
 
@@ -47,7 +55,7 @@ void appendTickRow(std::string& out, int64_t tMs, int32_t zOut, int32_t zStep, c
 class ReplayTimeline
 {
 public:
-    static constexpr int64_t kTickMs = 20;
+    static constexpr int64_t kTickMs = core::kStepTickMs;
 
     // until: the last millisecond polled; without it, the last sample's time rounded up to a
     // multiple of 20. The sink must outlive the timeline.

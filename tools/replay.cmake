@@ -3,7 +3,6 @@ add_library(vistrel_replay STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Replay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplayOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReplayTimeline.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EventTimeline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TraceReader.cpp
 )
 target_include_directories(vistrel_replay PUBLIC ${PROJECT_SOURCE_DIR})

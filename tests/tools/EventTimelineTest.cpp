@@ -1,6 +1,6 @@
 // The chain run only when something happens against the plain replay with a poll every
 // millisecond: every controller tick's ZOut, ZStep and key must be the same.
-#include "tools/EventTimeline.h"
+#include "tests/tools/EventTimeline.h"
 #include "tools/ReplayTimeline.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "tools/EventTimeline.h"
+#include "tests/tools/EventTimeline.h"
 
 #include "core/IndicatorGeometry.h"
 #include "tools/ReplayTimeline.h"
@@ -9,11 +9,7 @@
 namespace vistrel::trace {
 
 EventTimeline::EventTimeline(const core::TweakSettings& settings, std::optional<int64_t> untilMs)
-    : tuning_(core::conditioningTuning(settings)), step_{core::zModeFromIndex(settings.rgZtype),
-                                                         core::outputBound(settings.sbZmin),
-                                                         core::outputBound(settings.sbZmax),
-                                                         static_cast<double>(
-                                                             settings.sbHisteresis)},
+    : tuning_(core::conditioningTuning(settings)), step_(replayStepInputs(settings)),
       untilMs_(untilMs)
 {
     ring_.setLevel(core::smoothingLevel(settings.seSmooth));
@@ -42,7 +38,7 @@ void EventTimeline::add(int64_t tMs, const core::Sample& sample)
 
 void EventTimeline::finish()
 {
-    const int64_t end = untilMs_.value_or((lastSampleMs_ + kTickMs - 1) / kTickMs * kTickMs);
+    const int64_t end = replayEndMs(untilMs_, lastSampleMs_);
     runTo(end);
     if (controllerResting_) {
         wakeController(end + 1);
