@@ -134,8 +134,7 @@ void PlotData::poll(const PollRecord& record)
 
 void PlotData::mark(int column, int row, uint8_t how)
 {
-    path_.marks[static_cast<std::size_t>(row) * static_cast<std::size_t>(path_.cells) +
-                static_cast<std::size_t>(column)] |= how;
+    path_.marks[path_.index(column, row)] |= how;
 }
 
 void PlotData::tick(const TickRecord& record)

@@ -56,11 +56,12 @@ struct PathGrid
     int cells = 0;
     std::vector<uint8_t> marks; // row by row, kInside | kOutside
 
-    uint8_t at(int column, int row) const
+    std::size_t index(int column, int row) const
     {
-        return marks[static_cast<std::size_t>(row) * static_cast<std::size_t>(cells) +
-                     static_cast<std::size_t>(column)];
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(cells) +
+               static_cast<std::size_t>(column);
     }
+    uint8_t at(int column, int row) const { return marks[index(column, row)]; }
 };
 
 // The time window drawn; without `toMs` it ends where the replay ends.

@@ -69,6 +69,13 @@ QFont fontOf(const PlotLayout& layout, double scale = 1.0, bool bold = false)
     return font;
 }
 
+// The font at scale, made smaller (down to 0.6 of it) where text `widest` wide in it would not
+// fit in `room`.
+QFont fittedFont(const PlotLayout& layout, double scale, bool bold, double widest, double room)
+{
+    return fontOf(layout, scale * std::clamp(room / std::max(widest, 1.0), 0.6, 1.0), bold);
+}
+
 // A signal held between polls, one x per pixel column: across to the column at the last value,
 // then through the column's greatest and least values, ending at its last one. Columns without
 // data hold the value, or break the line when holdAcrossGaps is false.
@@ -128,7 +135,7 @@ void drawPanelTitle(QPainter& p, const PlotLayout& layout, const QRect& panel, c
 {
     const double room = layout.size.width() - panel.left() - layout.fontPx * 0.5;
     const double wide = QFontMetricsF(fontOf(layout, 1.05, true)).horizontalAdvance(text);
-    p.setFont(fontOf(layout, 1.05 * std::clamp(room / wide, 0.6, 1.0), true));
+    p.setFont(fittedFont(layout, 1.05, true, wide, room));
     p.setPen(kText);
     p.drawText(QPointF(panel.left(), panel.top() - layout.fontPx * 0.45), text);
 }
@@ -173,12 +180,13 @@ void drawYLabels(QPainter& p, const PlotLayout& layout, const QRect& panel, cons
     }
 }
 
+using StepColumns = std::vector<std::optional<StepColumn>>;
+
 void drawZPanel(QPainter& p, const PlotLayout& layout, const PlotData& data,
-                const std::vector<double>& timeTicks)
+                const StepColumns& steps, const std::vector<double>& timeTicks)
 {
     const QRect& panel = layout.zPanel;
     const auto polls = data.pollColumns();
-    const auto steps = data.stepColumns();
     const core::StepInputs& in = data.stepInputs();
 
     // The value range: the signals, the band and the levels that applied in the window.
@@ -275,7 +283,7 @@ QPolygonF triangle(QPointF at, double size, bool up)
 }
 
 void drawStepPanel(QPainter& p, const PlotLayout& layout, const PlotData& data,
-                   const std::vector<double>& timeTicks)
+                   const StepColumns& steps, const std::vector<double>& timeTicks)
 {
     const QRect& panel = layout.stepPanel;
     const YOf y = [&](double s) {
@@ -295,7 +303,7 @@ void drawStepPanel(QPainter& p, const PlotLayout& layout, const PlotData& data,
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(kText, 2.0));
-    p.drawPath(heldPath(ranges(data.stepColumns(), [](const StepColumn& c) { return c.zStep; }),
+    p.drawPath(heldPath(ranges(steps, [](const StepColumn& c) { return c.zStep; }),
                         left, y, false));
     // One mark per key, step and pixel column: an hour of keys draws as many marks as fit.
     std::set<std::tuple<int, bool, int32_t>> drawn;
@@ -458,12 +466,13 @@ void drawLegend(QPainter& p, const PlotLayout& layout, const PlotData& data)
     p.setClipRect(box);
     p.setRenderHint(QPainter::Antialiasing, true);
     // Smaller type where the longest entry would not fit beside its swatch.
+    const QFontMetricsF full(fontOf(layout, 0.95));
     double widest = 0;
     for (const Entry& e : entries) {
-        widest = std::max(widest, QFontMetricsF(fontOf(layout, 0.95)).horizontalAdvance(e.text));
+        widest = std::max(widest, full.horizontalAdvance(e.text));
     }
     const double room = box.width() - swatchWidth - layout.fontPx * 0.6;
-    p.setFont(fontOf(layout, 0.95 * std::clamp(room / std::max(widest, 1.0), 0.6, 1.0)));
+    p.setFont(fittedFont(layout, 0.95, false, widest, room));
     const QFontMetricsF fm(p.font());
     double y = box.top() + line * 0.6;
     for (const Entry& e : entries) {
@@ -590,11 +599,13 @@ void paintPlot(QPainter& p, const PlotLayout& layout, const PlotData& data,
     p.drawText(QPointF(f, f * 2.1), title);
     const QString tuning = tuningText(caption.settings);
     const double wide = QFontMetricsF(fontOf(layout)).horizontalAdvance(tuning);
-    p.setFont(fontOf(layout, std::clamp((layout.size.width() - 2.0 * f) / wide, 0.6, 1.0)));
+    p.setFont(fittedFont(layout, 1.0, false, wide, layout.size.width() - 2.0 * f));
     p.drawText(QPointF(f, f * 3.8), tuning);
 
-    drawZPanel(p, layout, data, timeTicks);
-    drawStepPanel(p, layout, data, timeTicks);
+    // Both panels draw the keys' columns: gathered once.
+    const StepColumns steps = data.stepColumns();
+    drawZPanel(p, layout, data, steps, timeTicks);
+    drawStepPanel(p, layout, data, steps, timeTicks);
     drawPathPanel(p, layout, data, caption.settings);
     drawLegend(p, layout, data);
 }
