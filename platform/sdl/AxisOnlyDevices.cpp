@@ -193,7 +193,7 @@ AxisOnlyDevices::AxisOnlyDevices(bool watching)
         folderFd_ = -1;
     }
     if (folderFd_ >= 0 && watching) {
-        folder_ = std::make_unique<DeviceWatch>(folderFd_, &folderSpoke_);
+        folder_ = std::make_unique<DeviceWatch>(folderFd_, &rescan_);
     }
     refresh();
 }
@@ -240,7 +240,6 @@ bool AxisOnlyDevices::folderChanged()
         if (folder_->armed()) {
             return false;
         }
-        folderSpoke_ = false;
         return folder_->look();
     }
     std::array<char, 1024> events;

@@ -31,7 +31,7 @@ bool displayAnswers()
 
 xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
 {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+    Reply<xcb_intern_atom_reply_t> reply(
         xcb_intern_atom_reply(
             c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
         &std::free);

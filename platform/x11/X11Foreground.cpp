@@ -18,8 +18,6 @@ std::unique_ptr<Foreground> createForeground()
 namespace vistrel::platform::x11 {
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 constexpr char ActiveWindowName[] = "_NET_ACTIVE_WINDOW";
 
 // Source indication of a pager: window managers honour it without focus-stealing checks,
@@ -136,10 +134,10 @@ void X11Foreground::raise()
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
     const xcb_void_cookie_t cookie =
         xcb_configure_window_checked(connection_, above_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    // The window may be gone already; then there is nothing to keep above.
-    if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
-        std::free(error);
-    }
+    // The window may be gone already; then there is nothing to keep above. Its error is
+    // dropped without waiting for it here: this runs inside the event filter.
+    xcb_discard_reply(connection_, cookie.sequence);
+    xcb_flush(connection_);
 }
 
 bool X11Foreground::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)

@@ -19,8 +19,6 @@ std::unique_ptr<FrameExtents> createFrameExtents()
 namespace vistrel::platform::x11 {
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 // The window manager answers within a few event rounds; one that advertises the request and
 // never answers must not hold up the start for long.
 constexpr auto kAnswerWait = std::chrono::milliseconds(500);

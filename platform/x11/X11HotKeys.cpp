@@ -133,9 +133,7 @@ std::vector<X11HotKeys::Grab> X11HotKeys::grabAll(const std::vector<xcb_keycode_
     std::vector<Grab> taken;
     refused = false;
     for (auto& [grab, cookie] : pending) {
-        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
-            xcb_request_check(connection_, cookie), &std::free);
-        if (error) {
+        if (requestFailed(connection_, cookie)) {
             refused = true; // BadAccess: another client holds this combination
         } else {
             taken.push_back(grab);

@@ -101,9 +101,7 @@ void X11KeyInjector::pressKey(std::uint8_t virtualKey)
         xcb_test_fake_input_checked(c, XCB_KEY_RELEASE, key, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     // Back only once the server has taken the key: a caller that spaces its keys in time
     // then spaces them as the receiving window sees them, however busy the server was.
-    if (xcb_generic_error_t* error = xcb_request_check(c, release)) {
-        std::free(error);
-    }
+    requestFailed(c, release);
 }
 
 bool X11KeyInjector::modifiersHeld(unsigned modifiers) const

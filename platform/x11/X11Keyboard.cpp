@@ -1,6 +1,7 @@
 #include "platform/x11/X11Keyboard.h"
 
 #include "platform/VirtualKeys.h"
+#include "platform/x11/X11Connection.h"
 
 #define XK_MISCELLANY
 #include <X11/keysymdef.h>
@@ -11,8 +12,6 @@
 
 namespace vistrel::platform::x11 {
 namespace {
-
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 template <typename T> Reply<T> reply(T* p)
 {

@@ -66,7 +66,7 @@ void X11SystemTray::watchSelection()
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+    Reply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_),
                                       nullptr),
         &std::free);
