@@ -16,6 +16,8 @@ readonly side=16
 # sign_pixels NAME X Y: lime pixels on the screen where the sign would be at X,Y (a shot
 # NAME.png is kept).
 sign_pixels() { x_pixels "$1" $lime "$2" "$3" $side $side; }
+# no_sign NAME X Y: not one lime pixel there.
+no_sign() { [ "$(sign_pixels "$@")" -eq 0 ]; }
 
 # expect_sign NAME X Y: the sign is on the screen at X,Y: most of its square is lime (the
 # rest is its "Z").
@@ -76,11 +78,7 @@ xdotool windowactivate "$fullscreen" 2>/dev/null || true
 expect_focus "$fullscreen" "the full-screen xterm"
 expect_sign game-fullscreen-started 0 0
 xdotool key F7
-deadline=$(_x_deadline $X_TIMEOUT)
-until [ "$(sign_pixels game-fullscreen-off 0 0)" -eq 0 ]; do
-    _x_in_time "$deadline" || x_fail "the sign stays on the screen after F7"
-    sleep 0.1
-done
+x_wait_until "the sign stays on the screen after F7" no_sign game-fullscreen-off 0 0
 xdotool key F7
 expect_sign game-fullscreen-sign 0 0
 expect_focus "$fullscreen" "showing the sign"
@@ -100,11 +98,7 @@ xdotool mouseup 1
 expect_sign game-fullscreen-dragged 100 80
 expect_focus "$fullscreen" "dragging the sign"
 xdotool key F7
-deadline=$(_x_deadline $X_TIMEOUT)
-until [ "$(sign_pixels game-fullscreen-hidden 100 80)" -eq 0 ]; do
-    _x_in_time "$deadline" || x_fail "the sign stays on the screen after F7"
-    sleep 0.1
-done
+x_wait_until "the sign stays on the screen after F7" no_sign game-fullscreen-hidden 100 80
 kill "$(xdotool getwindowpid "$fullscreen")"
 
 # --- Walks under load, to xev: 17 swings between -6 and +6, twelve keys each.
@@ -138,6 +132,7 @@ kill "$pulses" "${busy[@]}"
 wait "$pulses" "${busy[@]}" 2>/dev/null || true
 kill -CONT "$E2E_PID"
 sleep 0.3
+x_sentinel
 [ "$(x_key_count F11)" -eq $f11 ] && [ "$(x_key_count F12)" -eq $f12 ] ||
     x_fail "xev saw $(x_key_count F11) F11 and $(x_key_count F12) F12, expected $f11 and $f12"
 injected_presses >"$VISTREL_ARTIFACTS/game-key-times.txt"

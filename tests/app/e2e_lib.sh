@@ -108,12 +108,17 @@ e2e_tray_click() {
 # e2e_menu ITEM: chooses ITEM of the tray menu: a right click opens it, the mouse rests on
 # the first item (the menu remembers its last item otherwise), the keyboard does the rest.
 e2e_menu() {
+    e2e_open_menu
+    e2e_menu_choose "$1"
+}
+
+# e2e_menu_choose ITEM: chooses ITEM of the tray menu, open on the screen.
+e2e_menu_choose() {
     local i menu
     for i in "${!E2E_MENU[@]}"; do
         [ "${E2E_MENU[i]}" = "$1" ] && break
     done
     [ "${E2E_MENU[i]}" = "$1" ] || x_fail "no menu item $1"
-    e2e_open_menu
     menu=$(e2e_menu_window)
     eval "$(xdotool getwindowgeometry --shell "$menu")"
     xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 12))

@@ -14,23 +14,13 @@ readonly NOTICE=Vistrel
 
 # window_menu ITEM: chooses ITEM of the tray menu opened by a right click in the Indicators
 # window.
+menu_open() { [ -n "$(e2e_menu_window)" ]; }
 window_menu() {
-    local i menu deadline
-    for i in "${!E2E_MENU[@]}"; do
-        [ "${E2E_MENU[i]}" = "$1" ] && break
-    done
     e2e_wait_still "$E2E_MAIN"
     x_wait_window "$E2E_MAIN"
     xdotool mousemove --sync --window "$X_WIN" 60 330 click 3
-    deadline=$(_x_deadline $X_TIMEOUT)
-    until menu=$(e2e_menu_window) && [ -n "$menu" ]; do
-        _x_in_time "$deadline" || x_fail "no menu on a right click in the Indicators window"
-        sleep 0.05
-    done
-    eval "$(xdotool getwindowgeometry --shell "$menu")"
-    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 12))
-    [ "$i" -eq 0 ] || xdotool key --repeat "$i" Down
-    xdotool key Return
+    x_wait_until "no menu on a right click in the Indicators window" menu_open
+    e2e_menu_choose "$1"
 }
 
 # close_notice: OK in the program's box about the missing tray.
@@ -98,11 +88,7 @@ while [ -z "$icon" ]; do
     sleep 0.1
 done
 # Withdrawn: neither shown nor minimized, and gone from the taskbar.
-deadline=$(_x_deadline $X_TIMEOUT)
-until withdrawn "$main"; do
-    _x_in_time "$deadline" || x_fail "the Indicators window stayed with the new tray"
-    sleep 0.05
-done
+x_wait_until "the Indicators window stayed with the new tray" withdrawn "$main"
 x_screenshot no-tray-tray-started >/dev/null
 E2E_TRAY=$icon
 e2e_wait_tray_settled

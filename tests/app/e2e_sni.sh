@@ -13,20 +13,10 @@ WATCHER=$2
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_DIR/bus
 x_spawn dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" \
     2>"$E2E_DIR/bus.log"
-deadline=$(_x_deadline $X_TIMEOUT)
-until [ -S "$E2E_DIR/bus" ]; do
-    _x_in_time "$deadline" || x_fail "the session bus did not start"
-    sleep 0.05
-done
+x_wait_until "the session bus did not start" test -S "$E2E_DIR/bus"
 x_spawn "$WATCHER" >"$E2E_DIR/watcher.log"
 # wait_log PATTERN: waits for a line of the watcher's log.
-wait_log() {
-    local deadline=$(_x_deadline $X_TIMEOUT)
-    until grep -q "$1" "$E2E_DIR/watcher.log"; do
-        _x_in_time "$deadline" || x_fail "the watcher never said \"$1\""
-        sleep 0.05
-    done
-}
+wait_log() { x_wait_until "the watcher never said \"$1\"" grep -q "$1" "$E2E_DIR/watcher.log"; }
 wait_log '^ready$'
 
 # --- Start: the icon registers, and after the start-up no window is shown.

@@ -40,13 +40,8 @@ on_xw() { DISPLAY=$XW "$@"; }
 session=(env -u QT_QPA_PLATFORM WAYLAND_DISPLAY=$SOCKET XDG_SESSION_TYPE=wayland)
 # visible_on_xw TITLE: the id of a visible XWayland window of that title, if any.
 visible_on_xw() { on_xw xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-wait_on_xw() {
-    local deadline=$(_x_deadline $X_TIMEOUT)
-    until [ -n "$(visible_on_xw "$1")" ]; do
-        _x_in_time "$deadline" || x_fail "no window \"$1\" on XWayland"
-        sleep 0.05
-    done
-}
+shown_on_xw() { [ -n "$(visible_on_xw "$1")" ]; }
+wait_on_xw() { x_wait_until "no window \"$1\" on XWayland" shown_on_xw "$1"; }
 
 # --- The program on XWayland. Mode "3" and a Zmax that a full lean passes: six F11. No Z
 # sign: weston's window manager gives the focus to any window it maps, the sign's included.
@@ -100,6 +95,7 @@ xdotool key F7
 f12=$(x_key_count F12)
 e2e_device axes 32767 32767 45535
 sleep 0.3
+x_sentinel
 [ "$(x_key_count F12)" -eq "$f12" ] || x_fail "F12 arrived while Z control was off"
 kill -TERM "$E2E_PID"
 x_wait_exit "$E2E_PID"
@@ -110,11 +106,7 @@ exec 7>&-
 x_spawn env WAYLAND_DISPLAY=$SOCKET DISPLAY="$XW" QT_QPA_PLATFORM=wayland \
     sh -c 'exec "$0" </dev/null 2>"$1"' "$E2E_BIN" "$E2E_DIR/wayland.err"
 chosen=$X_PID
-deadline=$(_x_deadline $X_TIMEOUT)
-until [ -s "$E2E_DIR/wayland.err" ]; do
-    _x_in_time "$deadline" || x_fail "nothing said on Qt's Wayland platform"
-    sleep 0.05
-done
+x_wait_until "nothing said on Qt's Wayland platform" test -s "$E2E_DIR/wayland.err"
 grep -q '^Z control needs X11: Vistrel runs on Qt.s "wayland" platform' "$E2E_DIR/wayland.err" ||
     x_fail "said on Wayland: $(cat "$E2E_DIR/wayland.err")"
 sleep 0.5
@@ -127,11 +119,7 @@ x_wait_exit "$chosen"
 x_spawn env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=$SOCKET \
     sh -c 'exec "$0" </dev/null 2>"$1"' "$E2E_BIN" "$E2E_DIR/nox.err"
 nox=$X_PID
-deadline=$(_x_deadline $X_TIMEOUT)
-until [ -s "$E2E_DIR/nox.err" ]; do
-    _x_in_time "$deadline" || x_fail "nothing said without an X display"
-    sleep 0.05
-done
+x_wait_until "nothing said without an X display" test -s "$E2E_DIR/nox.err"
 # The box is a Wayland window, out of reach of xdotool: the screen shows it, and Return goes
 # to it once weston has given it the focus.
 sleep 1

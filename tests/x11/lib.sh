@@ -18,6 +18,17 @@ _x_pids=()
 _x_deadline() { echo $((${EPOCHREALTIME//[!0-9]/} + $1 * 1000000)); }
 _x_in_time() { ((${EPOCHREALTIME//[!0-9]/} < $1)); }
 
+# x_wait_until MESSAGE COMMAND...: waits until the command succeeds; after X_TIMEOUT seconds
+# the test fails with MESSAGE.
+x_wait_until() {
+    local message=$1 deadline=$(_x_deadline $X_TIMEOUT)
+    shift
+    until "$@"; do
+        _x_in_time "$deadline" || x_fail "$message"
+        sleep 0.05
+    done
+}
+
 # x_fail MESSAGE: reports, keeps the screen as failure-<script>.png, exits 1.
 x_fail() {
     echo "FAIL: $*" >&2

@@ -313,7 +313,7 @@ EvdevBed::Reads EvdevBed::reads(int number) const
     return r;
 }
 
-void EvdevBed::move(int number, int x, int y, int z, bool button)
+void EvdevBed::move(int number, int x, int y, int z)
 {
     const Plugged& p = plugged_[number];
     if (!p.in) {
@@ -325,7 +325,7 @@ void EvdevBed::move(int number, int x, int y, int z, bool button)
     report[n++] = input_event{{}, EV_ABS, ABS_Y, y};
     report[n++] = input_event{{}, EV_ABS, ABS_Z, z};
     if (p.button) {
-        report[n++] = input_event{{}, EV_KEY, BTN_TRIGGER, button ? 1 : 0};
+        report[n++] = input_event{{}, EV_KEY, BTN_TRIGGER, 0};
     }
     report[n++] = input_event{{}, EV_SYN, SYN_REPORT, 0};
     const auto size = static_cast<ssize_t>(n * sizeof(input_event));

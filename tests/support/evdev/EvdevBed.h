@@ -45,8 +45,8 @@ public:
     // returns that number; udev, if running, announces it.
     int plug(const EvdevDeviceSetup& setup = {});
     void unplug(int number);
-    // Writes one report of the three axes (and the button) to the node, as the device would.
-    void move(int number, int x, int y, int z, bool button = false);
+    // Writes one report of the three axes (and the button, up) to the node, as the device would.
+    void move(int number, int x, int y, int z);
     std::string node(int number) const; // "/dev/input/eventN"
 
     struct Reads
