@@ -153,6 +153,15 @@ QRect FormStorage::outerFrame() const
 {
     const QRect inner = window_.geometry();
     QRect frame = window_.frameGeometry();
+    // Qt's own copy of the frame follows only the window's moves; a window manager that
+    // framed the window after the last one leaves it empty. The window system's answer is
+    // current while the window is shown.
+    if (window_.isVisible() && window_.windowHandle() != nullptr) {
+        const QMargins margins = window_.windowHandle()->frameMargins();
+        if (!margins.isNull()) {
+            frame = inner.marginsAdded(margins);
+        }
+    }
     // Until the window manager has framed the window, its position is where the frame goes
     // and the frame is the one the window manager said it gives.
     if (frame == inner) {
@@ -173,7 +182,7 @@ void FormStorage::setScreenSource(std::function<Screen()> source)
 
 void FormStorage::closeAccepted()
 {
-    writeSection(false);
+    writeSection(false, outerFrame());
 }
 
 void FormStorage::windowDestroying()
@@ -182,9 +191,12 @@ void FormStorage::windowDestroying()
         return;
     }
     destroyed_ = true;
+    // Read while shown: once hidden, the window manager may take the frame away before the
+    // program asks for it.
+    const QRect frame = outerFrame();
     window_.hide();
     if (!written_) {
-        writeSection(true);
+        writeSection(true, frame);
     }
 }
 
@@ -321,14 +333,14 @@ void FormStorage::readActiveControl(const IniFile& ini) const
     }
 }
 
-bool FormStorage::writeSection(bool destroying)
+bool FormStorage::writeSection(bool destroying, const QRect& frame)
 {
     if (path_.empty() || !restored_) {
         return true;
     }
     IniFile ini(path_);
     bool ok = ini.write(section_, "FormVersion", std::to_string(kVersion)) &&
-              writePlacement(ini, destroying);
+              writePlacement(ini, destroying, frame);
     if (ok && options_.testFlag(Option::ActiveControl)) {
         if (const QWidget* focused = focusedControl()) {
             ok = ini.write(section_, "ActiveControl", focused->objectName().toStdString());
@@ -347,15 +359,14 @@ bool FormStorage::writeSection(bool destroying)
     return true;
 }
 
-bool FormStorage::writePlacement(IniFile& ini, bool destroying) const
+bool FormStorage::writePlacement(IniFile& ini, bool destroying, const QRect& frame) const
 {
     const Screen screen = screen_();
     const std::string suffix = resolutionSuffix(screen);
     const bool appMinimized = appIsMinimized_ && appIsMinimized_();
     const int showCmd = (appMinimized || window_.isMinimized()) ? 2 : window_.isMaximized() ? 3 : 1;
-    const QRect r = outerFrame();
-    const std::string normPos =
-        fourNumbers(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+    const std::string normPos = fourNumbers(frame.left(), frame.top(),
+                                            frame.left() + frame.width(), frame.top() + frame.height());
     // No separate minimized or maximized position exists here.
     const std::string minMaxPos = fourNumbers(-1, -1, -1, -1);
     return ini.write(section_, "Flags", "0") &&

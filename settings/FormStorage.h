@@ -101,8 +101,9 @@ private:
         std::function<void(const std::string&)> apply; // converts and sets a read text
     };
 
-    bool writeSection(bool destroying);
-    bool writePlacement(IniFile& ini, bool destroying) const;
+    // frame: the window's outer rectangle, read before anything hid the window.
+    bool writeSection(bool destroying, const QRect& frame);
+    bool writePlacement(IniFile& ini, bool destroying, const QRect& frame) const;
     void readPosition(const IniFile& ini) const;
     void placeFrame(QPoint topLeft) const;
     void readShowState(const IniFile& ini) const;
