@@ -1,11 +1,12 @@
 // Placement through a real window manager: the stored left and top are the outer frame's,
-// on the first showing (frame not yet known) as on later ones.
+// on the first showing (frame not yet known) as on later ones, and after a brief first show.
 #include "settings/FormStorage.h"
 
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 using vistrel::settings::FormStorage;
@@ -84,6 +85,44 @@ private slots:
         QCOMPARE(valueOf(file, "PixelsPerInch"),
                  QByteArray::number(qRound(screen->logicalDotsPerInch())));
         QCOMPARE(valueOf(file, "ShowCmd"), "1");
+    }
+
+    // A window shown and hidden again before the window manager has framed it (the start-up
+    // shows the Tweak window that briefly) and then shown for good: what is stored is still
+    // the frame on the screen. Flashes of a few milliseconds catch the manager at different
+    // steps of its framing.
+    void storedFrameAfterABriefShow()
+    {
+        for (int flashMs = 0; flashMs < 8; ++flashMs) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath("Vistrel.ini");
+            QWidget window;
+            window.setWindowTitle("FormStorage brief show");
+            window.setFixedSize(300, 200);
+            window.move(355, 0);
+            FormStorage storage(window, "TfmTest",
+                                FormStorage::Option::Position | FormStorage::Option::State);
+            storage.setIniFileName(path);
+            writeAll(path, "[TfmTest]\nFormVersion=0\n");
+            window.show();
+            QTest::qWait(flashMs);
+            window.hide();
+            QTest::qWait(100);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTest::qWait(300); // the manager's last word on the frame
+
+            // The frame as the server has it.
+            const QMargins margins = window.windowHandle()->frameMargins();
+            QVERIFY(!margins.isNull());
+            const QRect frame = window.geometry().marginsAdded(margins);
+            storage.closeAccepted();
+            const QByteArray want = QByteArray::number(frame.left()) + "," +
+                                    QByteArray::number(frame.top()) + "," +
+                                    QByteArray::number(frame.left() + frame.width()) + "," +
+                                    QByteArray::number(frame.top() + frame.height());
+            QCOMPARE(valueOf(readAll(path), "NormPos"), want);
+        }
     }
 
     void storedMinimizedStateComesBack()
