@@ -9,8 +9,9 @@
 #   BENCH_DIR  where vistrel-bench-floor and vistrel-bench-program were built
 #   SECONDS    length of each measurement (default 10)
 #   PROGRAM, EVDEV_BED  the program as it ships and tests/support's vistrel-evdev-bed: adds
-#              the tray with a head tracker at rest on an emulated kernel event node, the road
-#              of a real device (udev, the event node, SDL's Linux backend)
+#              the tray with a head tracker on an emulated kernel event node, the road of a
+#              real device (udev, the event node, SDL's Linux backend): at rest, then moving
+#              (the bed reports every 4 ms) with Z control off and on
 # Prints "result NAME VALUE" lines: CPU in percent of one core, wake-ups per second (the
 # times a thread of the process was put on a processor, the third figure of
 # /proc/PID/task/*/schedstat, summed over its threads), resident memory in KiB.
@@ -132,6 +133,17 @@ if [ -n "$real_program" ] && [ -n "$evdev_bed" ]; then
         pids+=("$real")
         sleep 2
         measure evdev_rest "$real"
+        # The head moving, a report every 4 ms written by the bed: the wake-ups of a real
+        # device's reports, Z control off and on.
+        if bed wave $node >/dev/null; then
+            sleep 1
+            measure evdev_moving "$real"
+            xdotool key F7
+            sleep 1
+            measure evdev_moving_on "$real"
+            xdotool key F7
+            bed still >/dev/null
+        fi
         kill -TERM "$real"
         wait "$real" 2>/dev/null || true
     else
