@@ -11,11 +11,9 @@
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
 #include "ui/WindowToggle.h"
-#include "ui/components/Fonts.h"
 #include "ui/pictures/Pictures.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -43,18 +41,11 @@ Program::Program(platform::Services& services, const QString& iniFileName) : ser
     // Every window, message box included, carries the open eye in its title bar and taskbar
     // button.
     QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(ui::pictures::menuOpenEye())));
-    // A new line edit lays out its empty text in the application's font before it takes its
-    // own: the desktop's font would be loaded (file, glyph caches) only for that and kept for
-    // the whole run. The windows' own font stands in while they are built; the desktop's is
-    // back for menus, tooltips and message boxes, which load it when first shown.
-    const QFont desktopFont = QApplication::font();
-    QApplication::setFont(ui::windowFont());
     createMain(iniFileName);
     createTurning(iniFileName);
     createReceiver(iniFileName);
     createAbout();
     createSignZ(iniFileName);
-    QApplication::setFont(desktopFont);
     linkWindows({*fmMain_, *fmTurning_, *fmRX_F11F12_, *fmAbout_, *fmSignZ_});
     for (QWidget* window : std::initializer_list<QWidget*>{
              fmMain_.get(), fmTurning_.get(), fmRX_F11F12_.get(), fmAbout_.get()}) {
