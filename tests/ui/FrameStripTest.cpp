@@ -16,6 +16,8 @@ private slots:
     void frameSelection_data();
     void frameSelection();
     void bottomLeftColourIsTransparent();
+    void framesKeepEveryPixel_data();
+    void framesKeepEveryPixel();
     void clicked();
 };
 
@@ -64,6 +66,49 @@ void FrameStripTest::bottomLeftColourIsTransparent()
     QCOMPARE(shown.pixelColor(31, 31), QColor(Qt::green));
     QCOMPARE(shown.pixelColor(31 + 19, 31), QColor(Qt::red)); // ring of frame 6
     QCOMPARE(shown.pixelColor(0, 31), QColor(Qt::black));     // cross outside the ring
+}
+
+void FrameStripTest::framesKeepEveryPixel_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<int>("frames");
+
+    QTest::newRow("crosshair, a few colours")
+        << pictures::crosshairStrip() << pictures::kCrosshairFrames;
+    // More colours than a byte per pixel can index.
+    QImage gradient(40 * 3, 20, QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y) {
+        for (int x = 0; x < gradient.width(); ++x) {
+            gradient.setPixel(x, y, qRgb(x * 2, y * 12, (x * y) % 256));
+        }
+    }
+    QTest::newRow("gradient, 2400 colours") << gradient << 3;
+}
+
+void FrameStripTest::framesKeepEveryPixel()
+{
+    QFETCH(QImage, picture);
+    QFETCH(int, frames);
+
+    FrameStrip strip;
+    strip.setStrip(picture, frames);
+    const QRgb transparent = picture.pixel(0, picture.height() - 1);
+    const int width = picture.width() / frames;
+    for (int frame = 0; frame < frames; ++frame) {
+        strip.setFrame(frame);
+        const QImage shown = strip.frameImage();
+        QCOMPARE(shown.size(), QSize(width, picture.height()));
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb original = picture.pixel(frame * width + x, y);
+                const QRgb expected = original == transparent ? qRgba(0, 0, 0, 0) : original;
+                if (shown.pixel(x, y) != expected) {
+                    QFAIL(qPrintable(
+                        QStringLiteral("frame %1, pixel %2,%3").arg(frame).arg(x).arg(y)));
+                }
+            }
+        }
+    }
 }
 
 void FrameStripTest::clicked()

@@ -1,11 +1,16 @@
 #include "ui/components/FrameStrip.h"
 
+#include <QList>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace vistrel::ui {
 namespace {
 
+// The strip with the colour of its bottom-left pixel made transparent. A strip of at most
+// 256 colours (every picture here holds a handful) is kept at a byte per pixel with an exact
+// colour table, a quarter of full colour: the strip lives for the whole run, the shown frame
+// is copied out in full colour.
 QImage withTransparentColour(const QImage& strip)
 {
     QImage image = strip.convertToFormat(QImage::Format_ARGB32);
@@ -21,7 +26,25 @@ QImage withTransparentColour(const QImage& strip)
             }
         }
     }
-    return image;
+    QList<QRgb> table;
+    QImage indexed(image.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        uchar* indices = indexed.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            qsizetype index = table.indexOf(line[x]);
+            if (index < 0) {
+                if (table.size() == 256) {
+                    return image; // too many colours: kept in full colour
+                }
+                index = table.size();
+                table.append(line[x]);
+            }
+            indices[x] = static_cast<uchar>(index);
+        }
+    }
+    indexed.setColorTable(table);
+    return indexed;
 }
 
 } // namespace
@@ -35,6 +58,7 @@ void FrameStrip::setStrip(const QImage& strip, int frameCount)
     if (frame_ >= frameCount_) {
         frame_ = -1;
     }
+    copyShownFrame();
     update();
 }
 
@@ -54,27 +78,29 @@ void FrameStrip::setFrame(int frame)
     const int shown = frame < 0 ? -1 : frame;
     if (shown != frame_) {
         frame_ = shown;
+        copyShownFrame();
         update();
     }
 }
 
-QImage FrameStrip::frameImage() const
+void FrameStrip::copyShownFrame()
 {
     if (frame_ < 0) {
-        return {};
+        shown_ = QImage();
+        return;
     }
     const QSize size = frameSize();
-    return strip_.copy(frame_ * size.width(), 0, size.width(), size.height());
+    shown_ = strip_.copy(frame_ * size.width(), 0, size.width(), size.height())
+                 .convertToFormat(QImage::Format_ARGB32);
 }
 
 void FrameStrip::paintEvent(QPaintEvent* /*event*/)
 {
-    if (frame_ < 0) {
+    if (shown_.isNull()) {
         return;
     }
-    const QSize size = frameSize();
     QPainter p(this);
-    p.drawImage(QPoint(0, 0), strip_, QRect(QPoint(frame_ * size.width(), 0), size));
+    p.drawImage(QPoint(0, 0), shown_);
 }
 
 void FrameStrip::mousePressEvent(QMouseEvent* event)

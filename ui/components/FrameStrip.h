@@ -28,7 +28,7 @@ public:
     void setFrame(int frame);
 
     // The shown frame with the transparent colour made transparent; null when none is shown.
-    QImage frameImage() const;
+    QImage frameImage() const { return shown_; }
 
 signals:
     void clicked();
@@ -39,7 +39,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void copyShownFrame();
+
     QImage strip_; // with the transparent colour already cleared
+    QImage shown_; // the shown frame in full colour, what is painted
     int frameCount_ = 0;
     int frame_ = -1;
 };
