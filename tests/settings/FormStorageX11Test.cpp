@@ -36,6 +36,34 @@ QByteArray valueOf(const QByteArray& file, const QByteArray& key)
     return {};
 }
 
+// A rectangle as NormPos stores it: left, top, right, bottom.
+QByteArray normPosOf(const QRect& r)
+{
+    return QByteArray::number(r.left()) + "," + QByteArray::number(r.top()) + "," +
+           QByteArray::number(r.left() + r.width()) + "," +
+           QByteArray::number(r.top() + r.height());
+}
+
+// A window of the given title and size whose placement and state are stored in a private file
+// that starts with the given text.
+struct StoredWindow
+{
+    StoredWindow(const char* title, QSize size, const QByteArray& ini)
+    {
+        window.setWindowTitle(title);
+        window.setFixedSize(size);
+        storage.setIniFileName(path);
+        writeAll(path, ini);
+    }
+    QByteArray value(const QByteArray& key) const { return valueOf(readAll(path), key); }
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Vistrel.ini");
+    QWidget window;
+    FormStorage storage{window, "TfmTest",
+                        FormStorage::Option::Position | FormStorage::Option::State};
+};
+
 } // namespace
 
 class FormStorageX11Test : public QObject
@@ -45,46 +73,33 @@ class FormStorageX11Test : public QObject
 private slots:
     void storedPositionIsTheFramesOnEveryShow()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Vistrel.ini");
-        QWidget window;
-        window.setWindowTitle("FormStorage placement");
-        window.setFixedSize(320, 240);
+        StoredWindow w("FormStorage placement", {320, 240}, "[TfmTest]\nNormPos=100,120,0,0\n");
+        QWidget& window = w.window;
         window.move(0, 0); // the creation position
-        FormStorage storage(window, "TfmTest",
-                            FormStorage::Option::Position | FormStorage::Option::State);
-        storage.setIniFileName(path);
-
-        writeAll(path, "[TfmTest]\nNormPos=100,120,0,0\n");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(100, 120));
         QVERIFY(window.frameGeometry().size() != window.size()); // a frame is there
 
         window.hide();
-        writeAll(path, "[TfmTest]\nNormPos=200,220,0,0\n");
+        writeAll(w.path, "[TfmTest]\nNormPos=200,220,0,0\n");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(200, 220));
 
         // Written from the hidden window at destruction: the same outer rectangle.
-        storage.windowDestroying();
-        const QByteArray file = readAll(path);
+        w.storage.windowDestroying();
         const QRect frame = window.frameGeometry();
-        const QByteArray normPos = QByteArray::number(frame.left()) + "," +
-                                   QByteArray::number(frame.top()) + "," +
-                                   QByteArray::number(frame.left() + frame.width()) + "," +
-                                   QByteArray::number(frame.top() + frame.height());
         QCOMPARE(frame.topLeft(), QPoint(200, 220));
-        QCOMPARE(valueOf(file, "NormPos"), normPos);
+        QCOMPARE(w.value("NormPos"), normPosOf(frame));
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QByteArray suffix = QByteArray("(") + QByteArray::number(screen->size().width()) +
                                   "x" + QByteArray::number(screen->size().height()) + ")";
-        QCOMPARE(valueOf(file, "NormPos" + suffix), valueOf(file, "NormPos"));
-        QCOMPARE(valueOf(file, "MinMaxPos" + suffix), "-1,-1,-1,-1");
-        QCOMPARE(valueOf(file, "PixelsPerInch"),
+        QCOMPARE(w.value("NormPos" + suffix), w.value("NormPos"));
+        QCOMPARE(w.value("MinMaxPos" + suffix), "-1,-1,-1,-1");
+        QCOMPARE(w.value("PixelsPerInch"),
                  QByteArray::number(qRound(screen->logicalDotsPerInch())));
-        QCOMPARE(valueOf(file, "ShowCmd"), "1");
+        QCOMPARE(w.value("ShowCmd"), "1");
     }
 
     // A window shown and hidden again before the window manager has framed it (the start-up
@@ -94,16 +109,9 @@ private slots:
     void storedFrameAfterABriefShow()
     {
         for (int flashMs = 0; flashMs < 8; ++flashMs) {
-            QTemporaryDir dir;
-            const QString path = dir.filePath("Vistrel.ini");
-            QWidget window;
-            window.setWindowTitle("FormStorage brief show");
-            window.setFixedSize(300, 200);
+            StoredWindow w("FormStorage brief show", {300, 200}, "[TfmTest]\nFormVersion=0\n");
+            QWidget& window = w.window;
             window.move(355, 0);
-            FormStorage storage(window, "TfmTest",
-                                FormStorage::Option::Position | FormStorage::Option::State);
-            storage.setIniFileName(path);
-            writeAll(path, "[TfmTest]\nFormVersion=0\n");
             window.show();
             QTest::qWait(flashMs);
             window.hide();
@@ -116,30 +124,18 @@ private slots:
             const QMargins margins = window.windowHandle()->frameMargins();
             QVERIFY(!margins.isNull());
             const QRect frame = window.geometry().marginsAdded(margins);
-            storage.closeAccepted();
-            const QByteArray want = QByteArray::number(frame.left()) + "," +
-                                    QByteArray::number(frame.top()) + "," +
-                                    QByteArray::number(frame.left() + frame.width()) + "," +
-                                    QByteArray::number(frame.top() + frame.height());
-            QCOMPARE(valueOf(readAll(path), "NormPos"), want);
+            w.storage.closeAccepted();
+            QCOMPARE(w.value("NormPos"), normPosOf(frame));
         }
     }
 
     void storedMinimizedStateComesBack()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath("Vistrel.ini");
-        QWidget window;
-        window.setWindowTitle("FormStorage state");
-        window.setFixedSize(200, 100);
-        FormStorage storage(window, "TfmTest",
-                            FormStorage::Option::Position | FormStorage::Option::State);
-        storage.setIniFileName(path);
-        writeAll(path, "[TfmTest]\nShowCmd=2\nNormPos=40,40\n");
-        window.show();
-        QTRY_VERIFY(window.isMinimized());
-        storage.closeAccepted();
-        QCOMPARE(valueOf(readAll(path), "ShowCmd"), "2");
+        StoredWindow w("FormStorage state", {200, 100}, "[TfmTest]\nShowCmd=2\nNormPos=40,40\n");
+        w.window.show();
+        QTRY_VERIFY(w.window.isMinimized());
+        w.storage.closeAccepted();
+        QCOMPARE(w.value("ShowCmd"), "2");
     }
 };
 
