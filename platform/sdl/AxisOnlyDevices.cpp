@@ -200,7 +200,6 @@ AxisOnlyDevices::AxisOnlyDevices(bool watching)
 
 AxisOnlyDevices::~AxisOnlyDevices()
 {
-    nodes_.clear();
     if (folderFd_ >= 0 && !folder_) {
         ::close(folderFd_);
     }
