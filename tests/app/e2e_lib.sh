@@ -96,12 +96,8 @@ e2e_wait_tray_settled() {
 
 # e2e_tray_click [BUTTON]: clicks the middle of the tray icon (button 1 unless given).
 e2e_tray_click() {
-    local x y
     eval "$(xdotool getwindowgeometry --shell "$E2E_TRAY")"
-    x=$((X + WIDTH / 2)) y=$((Y + HEIGHT / 2))
-    # --sync waits for a motion, which never comes (16 s) when the pointer is there already.
-    eval "$(xdotool getmouselocation --shell)"
-    [ "$X" -eq "$x" ] && [ "$Y" -eq "$y" ] || xdotool mousemove --sync "$x" "$y"
+    x_pointer_to $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
     xdotool click "${1:-1}"
 }
 
@@ -179,7 +175,8 @@ e2e_wait_still() {
 e2e_click_in() {
     e2e_wait_still "$1"
     x_wait_window "$1"
-    xdotool mousemove --sync --window "$X_WIN" "$2" "$3" click 1
+    x_pointer_to "$2" "$3" "$X_WIN"
+    xdotool click 1
 }
 
 # The controls the tests click, by name; the numbers are their places in the window's client

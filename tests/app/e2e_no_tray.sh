@@ -12,9 +12,9 @@ E2E_PROGRAM=$1
 
 readonly NOTICE=Vistrel
 
+menu_open() { [ -n "$(e2e_menu_window)" ]; }
 # window_menu ITEM: chooses ITEM of the tray menu opened by a right click in the Indicators
 # window.
-menu_open() { [ -n "$(e2e_menu_window)" ]; }
 window_menu() {
     e2e_wait_still "$E2E_MAIN"
     x_wait_window "$E2E_MAIN"

@@ -48,16 +48,13 @@ inline fs::path writeFile(const std::string& name, const std::string& text)
     return path;
 }
 
-// Runs `vistrel-trace args...` with stdinText on its standard input; env adds NAME=value entries
-// to the test's environment.
-inline ToolRun runTool(const std::vector<std::string>& args, const std::string& stdinText = "",
+// Starts `vistrel-trace args...` with its standard streams on the given files (an empty path
+// leaves that stream as the test's); env adds NAME=value entries to the test's environment.
+// Returns its PID, or -1.
+inline pid_t startTool(const std::vector<std::string>& args, const fs::path& in,
+                       const fs::path& out, const fs::path& err,
                        const std::vector<std::string>& env = {})
 {
-    const fs::path dir = privateDir();
-    const fs::path in = writeFile("tool-stdin", stdinText);
-    const fs::path out = dir / "tool-stdout";
-    const fs::path err = dir / "tool-stderr";
-
     std::vector<std::string> argv{VISTREL_TRACE_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargs;
@@ -77,17 +74,49 @@ inline ToolRun runTool(const std::vector<std::string>& args, const std::string& 
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ToolRun run;
-    if (posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!in.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    }
+    if (!out.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    }
+    if (!err.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+    }
+    pid_t pid = -1;
+    if (posix_spawn(&pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0) {
+        pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for a started tool: its exit status, or -1 when a signal ended it.
+inline int finishTool(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) {
+        return -1;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs `vistrel-trace args...` with stdinText on its standard input; env adds NAME=value entries
+// to the test's environment.
+inline ToolRun runTool(const std::vector<std::string>& args, const std::string& stdinText = "",
+                       const std::vector<std::string>& env = {})
+{
+    const fs::path dir = privateDir();
+    const fs::path in = writeFile("tool-stdin", stdinText);
+    const fs::path out = dir / "tool-stdout";
+    const fs::path err = dir / "tool-stderr";
+    ToolRun run;
+    const pid_t pid = startTool(args, in, out, err, env);
+    if (pid > 0) {
+        run.status = finishTool(pid);
+    }
     run.out = slurp(out);
     run.err = slurp(err);
     return run;

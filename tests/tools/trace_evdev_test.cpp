@@ -1,23 +1,18 @@
 // vistrel-trace on emulated kernel input devices, as a pilot checks a head tracker by hand:
 // `devices` lists it with what the kernel reports, `record` writes every value of a lean.
 #include "EvdevBed.h"
+#include "tests/tools/ToolRun.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -26,66 +21,19 @@ using namespace std::chrono_literals;
 using vistrel::testing::EvdevBed;
 using vistrel::testing::EvdevDeviceSetup;
 
-// Runs the tool with stdout (and stderr, if given) into files; the child inherits the bed's
-// environment.
-pid_t startTool(const std::vector<std::string>& args, const fs::path& out, const fs::path& err = {})
-{
-    std::vector<std::string> argv{VISTREL_TRACE_EXE};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> raw;
-    for (std::string& a : argv) {
-        raw.push_back(a.data());
-    }
-    raw.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!err.empty()) {
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    pid_t pid = -1;
-    posix_spawn(&pid, raw[0], &actions, nullptr, raw.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-int finish(pid_t pid)
-{
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using tool_run::finishTool;
+using tool_run::slurp;
+using tool_run::startTool;
 
 class TraceEvdevTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        dir = fs::path(::testing::TempDir()) /
-              ("vistrel-trace-evdev-" + std::to_string(getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override
-    {
-        unsetenv("SDL_JOYSTICK_DISABLE_UDEV");
-        fs::remove_all(dir);
-    }
+    void TearDown() override { unsetenv("SDL_JOYSTICK_DISABLE_UDEV"); }
 
     std::string devices()
     {
         const fs::path out = dir / "devices.txt";
-        EXPECT_EQ(finish(startTool({"devices"}, out)), 0);
+        EXPECT_EQ(finishTool(startTool({"devices"}, {}, out, {})), 0);
         return slurp(out);
     }
 
@@ -94,7 +42,7 @@ protected:
     {
         bed.move(node, 32767, 32767, 25535); // at rest before the recording starts
         const fs::path trace = dir / "lean.csv";
-        const pid_t tool = startTool({"record", "--id", "0", "--out", trace.string()},
+        const pid_t tool = startTool({"record", "--id", "0", "--out", trace.string()}, {},
                                      dir / "out.txt", dir / "progress.txt");
         ASSERT_GT(tool, 0);
 
@@ -139,7 +87,7 @@ protected:
         }
         std::this_thread::sleep_for(20ms); // a poll or two to write the last row
         kill(tool, SIGINT);
-        ASSERT_EQ(finish(tool), 0) << slurp(dir / "out.txt") << slurp(dir / "progress.txt");
+        ASSERT_EQ(finishTool(tool), 0) << slurp(dir / "out.txt") << slurp(dir / "progress.txt");
 
         std::istringstream rows(slurp(trace));
         std::string line;
@@ -158,7 +106,7 @@ protected:
         EXPECT_EQ(zs, expected);
     }
 
-    fs::path dir;
+    TempDir dir;
 };
 
 TEST_F(TraceEvdevTest, DevicesListsTheHeadTrackerAsTheKernelReportsIt)

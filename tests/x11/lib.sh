@@ -77,6 +77,20 @@ x_frame() {
         /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print x, y, w, h }'
 }
 
+# x_pointer_to X Y [WINDOW]: puts the pointer at X,Y of the screen (of WINDOW's inside, if
+# given) and returns once it is there. xdotool's --sync waits for the pointer to leave where it
+# was, which takes 17 s when it is at X,Y already.
+x_pointer_to() {
+    local x=$1 y=$2 X Y SCREEN WINDOW
+    if [ -n "${3:-}" ]; then
+        read -r x y < <(xwininfo -id "$3" | awk -v x="$1" -v y="$2" '
+            /Absolute upper-left X/ { ax = $NF } /Absolute upper-left Y/ { ay = $NF }
+            END { print ax + x, ay + y }')
+    fi
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$X" -eq "$x" ] && [ "$Y" -eq "$y" ] || xdotool mousemove --sync "$x" "$y"
+}
+
 # x_stacked_above UPPER LOWER: whether UPPER lies above LOWER in the X server's stacking
 # order of the root's children (whatever a window manager thinks of them).
 x_stacked_above() {
