@@ -603,10 +603,7 @@ void TfmMain::ComputeZ()
 {
     heldTuning_ = turning_->conditioningTuning();
     const std::optional<int32_t> zOut = core::computeZ(heldSample(), heldTuning_, state_.ring);
-    const QColor pen = zOut ? QColor(Qt::red) : QColor(Qt::black);
-    if (shCirc_->pen().color() != pen) {
-        shCirc_->setPenColor(pen);
-    }
+    shCirc_->setPenColor(zOut ? QColor(Qt::red) : QColor(Qt::black));
     if (zOut) {
         if (*zOut != state_.ZOut) {
             wakeStepTimer();
