@@ -111,15 +111,6 @@ void fillLikeBackground(QWidget& label)
     label.setAutoFillBackground(true);
 }
 
-// The gauges repaint on every set; a poll that changes nothing visible sets nothing.
-void setProgressIfChanged(Gauge& gauge, int value)
-{
-    const int limited = std::max(gauge.minValue(), std::min(value, gauge.maxValue()));
-    if (limited != gauge.progress()) {
-        gauge.setProgress(value);
-    }
-}
-
 void setNumberIfChanged(QLabel& label, int32_t& shown, int32_t value)
 {
     if (shown != value) {
@@ -593,9 +584,9 @@ void TfmMain::showIndicators()
         setNumberIfChanged(*lbZ_, shownZ_, zReadout_);
     }
     if (!state_.MainHidden) {
-        setProgressIfChanged(*gZin_, inputZ_);
+        gZin_->setProgress(inputZ_);
         placeCrosshair();
-        setProgressIfChanged(*gZ_, state_.ZOut);
+        gZ_->setProgress(state_.ZOut);
     }
 }
 
