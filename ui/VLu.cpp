@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "core/IndicatorGeometry.h"
+#include "core/ZChain.h"
 #include "platform/Foreground.h"
 #include "platform/Joystick.h"
 #include "platform/KeyInjector.h"
@@ -46,9 +47,6 @@ const QColor kBlue(0, 0, 255);
 constexpr int kDesignZmin = 30000;
 constexpr int kDesignZmax = 35500;
 constexpr int kInitialGlyphFrame = 7;
-constexpr int kPollInterval = core::kPollMs;
-constexpr int kStepInterval = core::kStepTickMs;
-constexpr int kRestingPollInterval = core::kRestingLookMs;
 
 Panel* addLoweredPanel(QWidget* parent, const char* name, const QRect& geometry)
 {
@@ -111,15 +109,6 @@ void fillLikeBackground(QWidget& label)
     palette.setColor(QPalette::Window, colour);
     label.setPalette(palette);
     label.setAutoFillBackground(true);
-}
-
-// The gauges repaint on every set; a poll that changes nothing visible sets nothing.
-void setProgressIfChanged(Gauge& gauge, int value)
-{
-    const int limited = std::max(gauge.minValue(), std::min(value, gauge.maxValue()));
-    if (limited != gauge.progress()) {
-        gauge.setProgress(value);
-    }
 }
 
 void setNumberIfChanged(QLabel& label, int32_t& shown, int32_t value)
@@ -339,9 +328,9 @@ void TfmMain::createTimers()
 {
     clockStart_ = std::chrono::steady_clock::now();
     services_.joystick.setSpeakHandler([this] { wakePoller(); });
-    tmAskVL_ = startPreciseTimer(this, "tmAskVL", kPollInterval);
+    tmAskVL_ = startPreciseTimer(this, "tmAskVL", core::kPollMs);
     connect(tmAskVL_, &QTimer::timeout, this, &TfmMain::tmAskVLTimer);
-    tmZ_ = startPreciseTimer(this, "tmZ", kStepInterval);
+    tmZ_ = startPreciseTimer(this, "tmZ", core::kStepTickMs);
     connect(tmZ_, &QTimer::timeout, this, &TfmMain::tmZTimer);
 }
 
@@ -571,7 +560,7 @@ void TfmMain::setPollerResting(bool resting)
         return;
     }
     pollerResting_ = resting;
-    tmAskVL_->setInterval(resting ? kRestingPollInterval : kPollInterval);
+    tmAskVL_->setInterval(resting ? core::kRestingLookMs : core::kPollMs);
 }
 
 void TfmMain::wakePoller()
@@ -595,9 +584,9 @@ void TfmMain::showIndicators()
         setNumberIfChanged(*lbZ_, shownZ_, zReadout_);
     }
     if (!state_.MainHidden) {
-        setProgressIfChanged(*gZin_, inputZ_);
+        gZin_->setProgress(inputZ_);
         placeCrosshair();
-        setProgressIfChanged(*gZ_, state_.ZOut);
+        gZ_->setProgress(state_.ZOut);
     }
 }
 
@@ -605,10 +594,7 @@ void TfmMain::ComputeZ()
 {
     heldTuning_ = turning_->conditioningTuning();
     const std::optional<int32_t> zOut = core::computeZ(heldSample(), heldTuning_, state_.ring);
-    const QColor pen = zOut ? QColor(Qt::red) : QColor(Qt::black);
-    if (shCirc_->pen().color() != pen) {
-        shCirc_->setPenColor(pen);
-    }
+    shCirc_->setPenColor(zOut ? QColor(Qt::red) : QColor(Qt::black));
     if (zOut) {
         if (*zOut != state_.ZOut) {
             wakeStepTimer();
@@ -695,8 +681,8 @@ void TfmMain::cbShowTrackClick()
 
 void TfmMain::tmZTimer()
 {
-    if (tmZ_->interval() != kStepInterval) {
-        tmZ_->setInterval(kStepInterval); // woken off the grid's beat: back on it
+    if (tmZ_->interval() != core::kStepTickMs) {
+        tmZ_->setInterval(core::kStepTickMs); // woken off the grid's beat: back on it
     }
     if (!state_.FirstZTickDone) {
         state_.MainHidden = true;
@@ -747,8 +733,8 @@ void TfmMain::wakeStepTimer()
         return;
     }
     stepResting_ = false;
-    const int64_t intoPeriod = clockMs() % kStepInterval;
-    tmZ_->start(static_cast<int>((kStepInterval - intoPeriod) % kStepInterval));
+    const int64_t intoPeriod = clockMs() % core::kStepTickMs;
+    tmZ_->start(static_cast<int>((core::kStepTickMs - intoPeriod) % core::kStepTickMs));
 }
 
 void TfmMain::PressKey(std::uint8_t virtualKey)
