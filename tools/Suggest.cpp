@@ -20,6 +20,10 @@ namespace {
 
 constexpr const char* kPrefix = "vistrel-trace suggest: ";
 constexpr std::string_view kSection = "TfmTurning";
+// How much of the rest the choice of smoothing looks at, and how long before it the replay
+// starts so that the ring holds only the rest.
+constexpr int64_t kNoiseWindowMs = 10000;
+constexpr int64_t kRingFillMs = 2 * core::SmoothingRing::kSlots;
 
 int failWith(const std::string& message)
 {
@@ -197,11 +201,27 @@ SuggestReport suggestFor(const LeanTrace& trace, const core::TweakSettings& curr
     }
     const RestStretch& stretch = std::get<RestStretch>(found);
 
+    // Each level replays the last seconds of the rest, from where the ring has filled with
+    // them: a long rest costs no more than a short one.
+    const int64_t noiseFromMs = std::max(stretch.fromMs, stretch.toMs - kNoiseWindowMs);
+    std::vector<TracePoint> restPoints;
+    for (const TracePoint& p : points) {
+        if (p.tMs > stretch.toMs) {
+            break;
+        }
+        if (p.tMs <= noiseFromMs - kRingFillMs) {
+            restPoints.assign(1, p); // the reading in force when the window's replay starts
+            restPoints.back().tMs = noiseFromMs - kRingFillMs;
+        } else {
+            restPoints.push_back(p);
+        }
+    }
     std::array<int32_t, core::SmoothingRing::kSlots> spreads{};
     for (int level = 1; level <= core::SmoothingRing::kSlots; ++level) {
         measure.seSmooth = level;
+        const ZOutSeries rest = zOutOf(restPoints, measure, stretch.toMs);
         spreads[static_cast<std::size_t>(level - 1)] =
-            restIn(zOutOf(points, measure, stretch.toMs), stretch.fromMs, stretch.toMs).spread();
+            restIn(rest, noiseFromMs, stretch.toMs).spread();
     }
     report.rawRestSpread = spreads[0];
     measure.seSmooth = chooseSmoothing(spreads);
