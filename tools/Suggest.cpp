@@ -328,6 +328,10 @@ std::string describe(const SuggestReport& r, const std::string& traceName,
         value("Hysteresis", v.hysteresis,
               "holds a step over " + fixed(v.band, 2) + " of a step; rest takes " +
                   fixed(restSide, 2) + " each side of step 0, and both stay within 0.5");
+        if (!v.bandCoversNoise) {
+            out += std::string(21, ' ') +
+                   "(less than the rest's noise: a lean held between two steps may flicker)\n";
+        }
     }
     value("Smooth Z", v.smooth,
           "the least smoothing that takes out nearly all the rest noise it can (" +

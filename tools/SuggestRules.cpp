@@ -168,6 +168,21 @@ double targetStep(double zOut, int zMin, int zMax)
 
 namespace {
 
+// A bound as the field can hold it.
+int fieldValue(core::TweakField field, double value)
+{
+    return static_cast<int>(core::clampToField(field, static_cast<long long>(value)));
+}
+
+std::string outOfFields()
+{
+    const core::SpinField& zMin = core::spinField(core::TweakField::sbZmin);
+    const core::SpinField& zMax = core::spinField(core::TweakField::sbZmax);
+    return "the leans reach beyond what Z min (" + std::to_string(zMin.min) + ".." +
+           std::to_string(zMin.max) + ") and Z max (" + std::to_string(zMax.min) + ".." +
+           std::to_string(zMax.max) + ") can hold around this rest; lower Xz or Yz";
+}
+
 std::string tooNoisy(const RestStretch& rest, const Leans& leans)
 {
     const double centre = rest.centre();
@@ -182,8 +197,13 @@ std::variant<Suggestion, std::string> chooseThree(const RestStretch& rest, const
                                                   Suggestion s)
 {
     const double centre = rest.centre();
-    s.zMax = static_cast<int>(std::floor(centre + (leans.in.level - centre) / 2));
-    s.zMin = static_cast<int>(std::ceil(centre - (centre - leans.back.level) / 2));
+    s.zMax = fieldValue(core::TweakField::sbZmax,
+                        std::floor(centre + (leans.in.level - centre) / 2));
+    s.zMin = fieldValue(core::TweakField::sbZmin,
+                        std::ceil(centre - (centre - leans.back.level) / 2));
+    if (leans.in.level <= s.zMax || leans.back.level >= s.zMin) {
+        return outOfFields();
+    }
     const int range = s.zMax - s.zMin;
     // Room between the rest and the nearer bound; the band takes at most half of it.
     const int room = std::min(s.zMax - rest.high, rest.low - s.zMin);
@@ -243,15 +263,12 @@ std::variant<Suggestion, std::string> chooseRange(const RestStretch& rest, const
     }
     Suggestion s;
     s.hysteresis = chosen.value_or(*widestKeepingRest);
+    s.bandCoversNoise = chosen.has_value();
     s.radius = radius;
     s.smooth = smooth;
     const double d = halfRange(s.hysteresis);
-    s.zMin = static_cast<int>(std::ceil(centre - d));
-    s.zMax = static_cast<int>(std::floor(centre + d));
-    const core::SpinField& zMin = core::spinField(core::TweakField::sbZmin);
-    const core::SpinField& zMax = core::spinField(core::TweakField::sbZmax);
-    s.zMin = std::clamp(s.zMin, zMin.min, zMin.max);
-    s.zMax = std::clamp(s.zMax, zMax.min, zMax.max);
+    s.zMin = fieldValue(core::TweakField::sbZmin, std::ceil(centre - d));
+    s.zMax = fieldValue(core::TweakField::sbZmax, std::floor(centre + d));
     if (s.zMax <= s.zMin) {
         return std::string("the leans are too short for a range of Z min .. Z max");
     }
@@ -266,9 +283,7 @@ std::variant<Suggestion, std::string> chooseRange(const RestStretch& rest, const
                            step(s.restLow + s.band) == 0 && step(s.restHigh - s.band) == 0;
     if (!restHolds || step(s.leanIn - s.band) < core::kMaxStep ||
         step(s.leanBack + s.band) > -core::kMaxStep) {
-        return "the leans reach beyond what Z min (" + std::to_string(zMin.min) + ".." +
-               std::to_string(zMin.max) + ") and Z max (" + std::to_string(zMax.min) + ".." +
-               std::to_string(zMax.max) + ") can hold around this rest";
+        return outOfFields();
     }
     return s;
 }

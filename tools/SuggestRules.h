@@ -100,6 +100,9 @@ struct Suggestion
     double leanIn = 0;
     double leanBack = 0;
     double band = 0;
+    // Whether the band covers the rest's noise; when it cannot without moving the rest off
+    // step 0, the rest wins and a lean held between two steps may flicker.
+    bool bandCoversNoise = true;
 };
 
 // Z min, Z max and Hysteresis for a rest and two leans in a mode, with radius and smoothing
