@@ -392,8 +392,9 @@ bool writeSuggestion(const std::filesystem::path& file, const Suggestion& values
     if (before && text.text() == *before) {
         return true;
     }
+    errno = 0;
     if (!settings::replaceFile(target, text.text())) {
-        return fail(std::strerror(errno));
+        return fail(errno != 0 ? std::strerror(errno) : "it could not be replaced");
     }
     return true;
 }
