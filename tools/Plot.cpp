@@ -227,8 +227,7 @@ int runPlot(const std::vector<std::string>& args)
         char block[65536];
         for (std::size_t n; (n = std::fread(block, 1, sizeof block, stream)) > 0;) {
             if (std::fwrite(block, 1, n, kept.get()) != n) {
-                return failWith(std::string("cannot keep standard input: ") +
-                                std::strerror(errno));
+                return failWith(std::string("cannot keep standard input: ") + std::strerror(errno));
             }
         }
         std::rewind(kept.get());
@@ -251,9 +250,8 @@ int runPlot(const std::vector<std::string>& args)
     const SuggestReport report = suggestFor(*trace, options->replay.settings);
     if (report.values) {
         const Suggestion& v = *report.values;
-        caption.suggestion = PlotSuggestion{v.zMin,         v.zMax,         v.radius,
-                                            v.hysteresis,   v.smooth,       report.keysNow,
-                                            report.keysSuggested};
+        caption.suggestion = PlotSuggestion{
+            v.zMin, v.zMax, v.radius, v.hysteresis, v.smooth, report.keysNow, report.keysSuggested};
     } else {
         caption.noSuggestion = report.problem;
     }
@@ -274,8 +272,7 @@ int runPlot(const std::vector<std::string>& args)
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(previous);
 
-    const QByteArray bytes =
-        renderPlot(*data, layout, caption, options->format);
+    const QByteArray bytes = renderPlot(*data, layout, caption, options->format);
     QSaveFile file(QString::fromStdString(options->out));
     if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
         !file.commit()) {

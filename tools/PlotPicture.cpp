@@ -576,10 +576,10 @@ std::string suggestionText(const PlotCaption& caption)
     }
     const PlotSuggestion& s = *caption.suggestion;
     return "keys sent: " + std::to_string(s.keysNow) + " with the values above, " +
-           std::to_string(s.keysSuggested) + " with the suggested Z max " +
-           std::to_string(s.zMax) + ", Z min " + std::to_string(s.zMin) + ", Radius " +
-           std::to_string(s.radius) + " %, Hysteresis " + std::to_string(s.hysteresis) +
-           " %, Smooth " + std::to_string(s.smooth);
+           std::to_string(s.keysSuggested) + " with the suggested Z max " + std::to_string(s.zMax) +
+           ", Z min " + std::to_string(s.zMin) + ", Radius " + std::to_string(s.radius) +
+           " %, Hysteresis " + std::to_string(s.hysteresis) + " %, Smooth " +
+           std::to_string(s.smooth);
 }
 
 PlotLayout PlotLayout::forSize(QSize size)

@@ -168,8 +168,7 @@ SuggestReport suggestFor(const LeanTrace& trace, const core::TweakSettings& curr
     SuggestReport report;
     const std::vector<TracePoint>& points = trace.points;
     if (trace.longer) {
-        report.problem = "the trace runs longer than " +
-                         std::to_string(kMaxLeanTraceMs / 60000) +
+        report.problem = "the trace runs longer than " + std::to_string(kMaxLeanTraceMs / 60000) +
                          " min; a recording of one lean takes seconds";
         return report;
     }
@@ -277,12 +276,12 @@ std::string describe(const SuggestReport& r, const std::string& traceName,
         const int smooth = r.values ? r.values->smooth : 0;
         std::string noise = "noise " + std::to_string(r.rawRestSpread) + " peak to peak";
         if (smooth > 1) {
-            noise += ", " + std::to_string(r.rest->spread()) + " at Smooth Z " +
-                     std::to_string(smooth);
+            noise +=
+                ", " + std::to_string(r.rest->spread()) + " at Smooth Z " + std::to_string(smooth);
         }
         line("rest", "ZOut " + std::to_string(r.rest->low) + ".." + std::to_string(r.rest->high) +
-                         " from " + secondsAt(r.rest->fromMs) + " to " +
-                         secondsAt(r.rest->toMs) + " s; " + noise);
+                         " from " + secondsAt(r.rest->fromMs) + " to " + secondsAt(r.rest->toMs) +
+                         " s; " + noise);
     }
     if (r.leans) {
         line("full lean in", "ZOut " + std::to_string(r.leans->in.level) + " (at most " +
@@ -313,8 +312,8 @@ std::string describe(const SuggestReport& r, const std::string& traceName,
               "the lean back reaches step " + signedStep(v.leanBack) + ", the last F12 needs -" +
                   last + "; rest sits in the middle");
         value("Z max", v.zMax,
-              "the lean in reaches step " + signedStep(v.leanIn) + ", the last F11 needs +" +
-                  last + "; rest sits in the middle");
+              "the lean in reaches step " + signedStep(v.leanIn) + ", the last F11 needs +" + last +
+                  "; rest sits in the middle");
     }
     value("Radius", v.radius,
           "the head stayed within " + fixed(r.farthestPercent, 1) +

@@ -49,8 +49,8 @@ std::variant<Lean, std::string> findLean(const ZOutSeries& series, const RestStr
     const double reach = (farthest - centre) * sign;
     if (reach < std::max<double>(kMinLean, 2.0 * rest.spread())) {
         return std::string("no ") + name + " after the rest: ZOut went at most " +
-               std::to_string(std::lround(std::max(reach, 0.0))) + (sign > 0 ? " above" : " below") +
-               " it; " + kHowToRecord;
+               std::to_string(std::lround(std::max(reach, 0.0))) +
+               (sign > 0 ? " above" : " below") + " it; " + kHowToRecord;
     }
     const double half = centre + (farthest - centre) / 2;
     std::vector<int32_t> held;
@@ -197,10 +197,10 @@ std::variant<Suggestion, std::string> chooseThree(const RestStretch& rest, const
                                                   Suggestion s)
 {
     const double centre = rest.centre();
-    s.zMax = fieldValue(core::TweakField::sbZmax,
-                        std::floor(centre + (leans.in.level - centre) / 2));
-    s.zMin = fieldValue(core::TweakField::sbZmin,
-                        std::ceil(centre - (centre - leans.back.level) / 2));
+    s.zMax =
+        fieldValue(core::TweakField::sbZmax, std::floor(centre + (leans.in.level - centre) / 2));
+    s.zMin =
+        fieldValue(core::TweakField::sbZmin, std::ceil(centre - (centre - leans.back.level) / 2));
     if (leans.in.level <= s.zMax || leans.back.level >= s.zMin) {
         return outOfFields();
     }

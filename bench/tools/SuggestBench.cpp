@@ -18,7 +18,8 @@ LeanTrace makeLean(int64_t restMs)
     for (int64_t t = 0; t <= end; t += 4) {
         seed = seed * 1664525u + 1013904223u;
         const int noise = static_cast<int>((seed >> 8) % 401) - 200;
-        const int z = t < restMs ? 40000 : (t < restMs + 2500 ? 56000 : (t < restMs + 5000 ? 26000 : 40000));
+        const int z =
+            t < restMs ? 40000 : (t < restMs + 2500 ? 56000 : (t < restMs + 5000 ? 26000 : 40000));
         TracePoint p;
         p.tMs = t;
         p.sample = {32767, 32767, static_cast<uint32_t>(65535 - (z + noise))};

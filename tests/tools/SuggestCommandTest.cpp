@@ -42,10 +42,11 @@ std::map<std::string, int> valuesIn(const std::string& out)
 
 std::vector<std::string> replayFlags(const std::map<std::string, int>& v)
 {
-    return {"--zmin",       std::to_string(v.at("Z min")),      "--zmax",
-            std::to_string(v.at("Z max")), "--radius",           std::to_string(v.at("Radius")),
-            "--hysteresis", std::to_string(v.at("Hysteresis")), "--smooth",
-            std::to_string(v.at("Smooth Z"))};
+    return {"--zmin",       std::to_string(v.at("Z min")),
+            "--zmax",       std::to_string(v.at("Z max")),
+            "--radius",     std::to_string(v.at("Radius")),
+            "--hysteresis", std::to_string(v.at("Hysteresis")),
+            "--smooth",     std::to_string(v.at("Smooth Z"))};
 }
 
 struct Tick
@@ -256,14 +257,22 @@ TEST(SuggestCommand, IniTakesTheValuesInForceAndKeepsTheRestOfTheFile)
                                  "[TfmTurning]\r\n"
                                  "FormVersion=0\r\n"
                                  "NormPos=351,0,702,394\r\n"
-                                 "sbZmax_Value=" + std::to_string(values.at("Z max")) + "\r\n"
+                                 "sbZmax_Value=" +
+                                 std::to_string(values.at("Z max")) +
+                                 "\r\n"
                                  "seXZk_Value=120\r\n"
                                  "HotKey_HotKey=49270\r\n"
-                                 "sbZmin_Value=" + std::to_string(values.at("Z min")) + "\r\n"
-                                 "sbRadius_Value=" + std::to_string(values.at("Radius")) + "\r\n"
-                                 "sbHisteresis_Value=" + std::to_string(values.at("Hysteresis")) +
+                                 "sbZmin_Value=" +
+                                 std::to_string(values.at("Z min")) +
                                  "\r\n"
-                                 "seSmooth_Value=" + std::to_string(values.at("Smooth Z")) +
+                                 "sbRadius_Value=" +
+                                 std::to_string(values.at("Radius")) +
+                                 "\r\n"
+                                 "sbHisteresis_Value=" +
+                                 std::to_string(values.at("Hysteresis")) +
+                                 "\r\n"
+                                 "seSmooth_Value=" +
+                                 std::to_string(values.at("Smooth Z")) +
                                  "\r\n"
                                  "\r\n"
                                  "[TfmSignZ]\r\n"
@@ -296,9 +305,8 @@ TEST(SuggestCommand, IniThatIsMissingIsMadeAndOneThatIsReadOnlyIsLeftAlone)
     EXPECT_EQ(slurp(fresh), "[TfmTurning]\nsbZmax_Value=" + std::to_string(values.at("Z max")) +
                                 "\nsbZmin_Value=" + std::to_string(values.at("Z min")) +
                                 "\nsbRadius_Value=" + std::to_string(values.at("Radius")) +
-                                "\nsbHisteresis_Value=" +
-                                std::to_string(values.at("Hysteresis")) + "\nseSmooth_Value=" +
-                                std::to_string(values.at("Smooth Z")) + "\n");
+                                "\nsbHisteresis_Value=" + std::to_string(values.at("Hysteresis")) +
+                                "\nseSmooth_Value=" + std::to_string(values.at("Smooth Z")) + "\n");
 
     const fs::path locked = writeFile("locked.ini", "[TfmTurning]\nsbZmax_Value=60000\n");
     ::chmod(locked.c_str(), 0444);

@@ -1,6 +1,7 @@
 // The rules of suggest on plain numbers: where the range goes, and where the fields stop it.
-#include "core/Rounding.h"
 #include "tools/SuggestRules.h"
+
+#include "core/Rounding.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -25,20 +26,37 @@ TEST(SuggestRules, RangeAroundTheRestOrWhyNot)
         const char* error; // nullptr: values
     };
     const Case cases[] = {
-        {"quiet, 13", {500, 3000, 40000, 40000}, leansAt(56000, 26000), core::ZMode::Thirteen,
+        {"quiet, 13",
+         {500, 3000, 40000, 40000},
+         leansAt(56000, 26000),
+         core::ZMode::Thirteen,
          nullptr},
-        {"restless, 13", {500, 3000, 39000, 41000}, leansAt(56000, 26000),
-         core::ZMode::Thirteen, nullptr},
-        {"restless, 3", {500, 3000, 39000, 41000}, leansAt(56000, 26000), core::ZMode::Three,
+        {"restless, 13",
+         {500, 3000, 39000, 41000},
+         leansAt(56000, 26000),
+         core::ZMode::Thirteen,
+         nullptr},
+        {"restless, 3",
+         {500, 3000, 39000, 41000},
+         leansAt(56000, 26000),
+         core::ZMode::Three,
          nullptr},
         // ZOut beyond 65535 with the compensation: "3" still fits, "13" cannot.
-        {"high, 3", {500, 3000, 60000, 60200}, leansAt(75000, 45000), core::ZMode::Three,
-         nullptr},
-        {"high, 13", {500, 3000, 60000, 60200}, leansAt(75000, 45000), core::ZMode::Thirteen,
+        {"high, 3", {500, 3000, 60000, 60200}, leansAt(75000, 45000), core::ZMode::Three, nullptr},
+        {"high, 13",
+         {500, 3000, 60000, 60200},
+         leansAt(75000, 45000),
+         core::ZMode::Thirteen,
          "the leans reach beyond"},
-        {"too restless, 13", {500, 3000, 37000, 43000}, leansAt(56000, 26000),
-         core::ZMode::Thirteen, "sit stiller"},
-        {"too restless, 3", {500, 3000, 37000, 43000}, leansAt(50000, 30000), core::ZMode::Three,
+        {"too restless, 13",
+         {500, 3000, 37000, 43000},
+         leansAt(56000, 26000),
+         core::ZMode::Thirteen,
+         "sit stiller"},
+        {"too restless, 3",
+         {500, 3000, 37000, 43000},
+         leansAt(50000, 30000),
+         core::ZMode::Three,
          "sit stiller"},
     };
     for (const Case& c : cases) {
@@ -77,8 +95,8 @@ TEST(SuggestRules, RangeAroundTheRestOrWhyNot)
             EXPECT_LE(targetStep(c.leans.back.level, s.zMin, s.zMax) + band, -5.5 - 0.5 + 1e-9);
             // The band covers the rest's spread, so a head held anywhere keeps its step, unless
             // that would take the rest off step 0.
-            const double spread = targetStep(c.rest.high, s.zMin, s.zMax) -
-                                  targetStep(c.rest.low, s.zMin, s.zMax);
+            const double spread =
+                targetStep(c.rest.high, s.zMin, s.zMax) - targetStep(c.rest.low, s.zMin, s.zMax);
             EXPECT_EQ(s.bandCoversNoise, 2 * band >= spread) << band << " " << spread;
             EXPECT_EQ(s.bandCoversNoise, c.rest.spread() < 1000);
         }
