@@ -140,7 +140,8 @@ std::optional<LeanTrace> readLeanTrace(std::FILE* stream, const std::string& nam
     LeanTrace trace;
     TracePoint point;
     while (reader.next(point)) {
-        if (!trace.points.empty() && point.tMs - trace.points.front().tMs > kMaxLeanTraceMs) {
+        // The chain polls from t = 1, so a late start costs as much as a long trace.
+        if (point.tMs > kMaxLeanTraceMs) {
             trace.longer = true;
             return trace;
         }
@@ -168,7 +169,7 @@ SuggestReport suggestFor(const LeanTrace& trace, const core::TweakSettings& curr
     SuggestReport report;
     const std::vector<TracePoint>& points = trace.points;
     if (trace.longer) {
-        report.problem = "the trace runs longer than " + std::to_string(kMaxLeanTraceMs / 60000) +
+        report.problem = "the trace runs past " + std::to_string(kMaxLeanTraceMs / 60000) +
                          " min; a recording of one lean takes seconds";
         return report;
     }

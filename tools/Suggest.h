@@ -36,7 +36,7 @@ struct SuggestReport
 // on past this.
 inline constexpr int64_t kMaxLeanTraceMs = 10 * 60 * 1000;
 
-// The readings of a trace up to kMaxLeanTraceMs after its first.
+// The readings of a trace up to t = kMaxLeanTraceMs.
 struct LeanTrace
 {
     std::vector<TracePoint> points;

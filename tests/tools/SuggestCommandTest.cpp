@@ -211,6 +211,9 @@ TEST(SuggestCommand, ATraceThatCannotTellSaysWhyWithStatusTwo)
         {"no lean back", leanTrace(noBack), "no lean back after the rest"},
         {"jittery", leanTrace(jittery), "sit stiller or lean further"},
         {"flick", leanTrace(flick), "was held only"},
+        // Polled from t = 1, this would be 46 days of polls.
+        {"late", "t_ms,x,y,z\n4000000000,32767,32767,25535\n4000009000,32767,32767,0\n",
+         "the trace runs past 10 min"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
