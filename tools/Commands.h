@@ -10,5 +10,6 @@ int runReplay(const std::vector<std::string>& args);
 int runDevices(const std::vector<std::string>& args);
 int runRecord(const std::vector<std::string>& args);
 int runPlot(const std::vector<std::string>& args);
+int runSuggest(const std::vector<std::string>& args);
 
 } // namespace vistrel::trace

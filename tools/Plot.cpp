@@ -2,6 +2,7 @@
 
 #include "tools/Commands.h"
 #include "tools/Replay.h"
+#include "tools/Suggest.h"
 #include "tools/TraceReader.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace vistrel::trace {
@@ -214,10 +216,44 @@ int runPlot(const std::vector<std::string>& args)
     if (!input) {
         return failWith(error);
     }
+    // The trace is read twice, for the picture and for the suggestion: standard input is kept.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> kept(nullptr, std::fclose);
+    std::FILE* stream = input->stream();
+    if (options->replay.trace == "-") {
+        kept.reset(std::tmpfile());
+        if (!kept) {
+            return failWith(std::string("cannot keep standard input: ") + std::strerror(errno));
+        }
+        char block[65536];
+        for (std::size_t n; (n = std::fread(block, 1, sizeof block, stream)) > 0;) {
+            if (std::fwrite(block, 1, n, kept.get()) != n) {
+                return failWith(std::string("cannot keep standard input: ") + std::strerror(errno));
+            }
+        }
+        std::rewind(kept.get());
+        stream = kept.get();
+    }
     const PlotLayout layout = PlotLayout::forSize(options->size);
-    const auto data = gatherPlot(input->stream(), input->name(), *options, layout, error);
+    const auto data = gatherPlot(stream, input->name(), *options, layout, error);
     if (!data) {
         return failWith(error);
+    }
+    std::rewind(stream);
+    auto trace = readLeanTrace(stream, input->name(), error);
+    if (!trace) {
+        return failWith(error);
+    }
+    if (const auto until = options->replay.untilMs) {
+        std::erase_if(trace->points, [&](const TracePoint& p) { return p.tMs > *until; });
+    }
+    PlotCaption caption{input->name(), options->replay.settings, std::nullopt, {}};
+    const SuggestReport report = suggestFor(*trace, options->replay.settings);
+    if (report.values) {
+        const Suggestion& v = *report.values;
+        caption.suggestion = PlotSuggestion{
+            v.zMin, v.zMax, v.radius, v.hysteresis, v.smooth, report.keysNow, report.keysSuggested};
+    } else {
+        caption.noSuggestion = report.problem;
     }
 
     // Fonts need a GUI application; no display is involved.
@@ -236,8 +272,7 @@ int runPlot(const std::vector<std::string>& args)
     QGuiApplication app(argc, argv);
     qInstallMessageHandler(previous);
 
-    const QByteArray bytes =
-        renderPlot(*data, layout, {input->name(), options->replay.settings}, options->format);
+    const QByteArray bytes = renderPlot(*data, layout, caption, options->format);
     QSaveFile file(QString::fromStdString(options->out));
     if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
         !file.commit()) {

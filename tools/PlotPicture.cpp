@@ -28,6 +28,7 @@ const QColor kOutsidePath(214, 39, 40);
 const QColor kGrid(228, 228, 228);
 const QColor kFrame(90, 90, 90);
 const QColor kText(30, 30, 30);
+const QColor kSuggested(128, 60, 170);
 
 using YOf = std::function<double(double)>;
 
@@ -183,15 +184,21 @@ void drawYLabels(QPainter& p, const PlotLayout& layout, const QRect& panel, cons
 using StepColumns = std::vector<std::optional<StepColumn>>;
 
 void drawZPanel(QPainter& p, const PlotLayout& layout, const PlotData& data,
-                const StepColumns& steps, const std::vector<double>& timeTicks)
+                const StepColumns& steps, const std::vector<double>& timeTicks,
+                const std::optional<PlotSuggestion>& suggestion)
 {
     const QRect& panel = layout.zPanel;
     const auto polls = data.pollColumns();
     const core::StepInputs& in = data.stepInputs();
 
-    // The value range: the signals, the band and the levels that applied in the window.
+    // The value range: the signals, the band, the suggestion and the levels that applied in
+    // the window.
     double lo = in.zMin;
     double hi = in.zMax;
+    if (suggestion) {
+        lo = std::min<double>(lo, suggestion->zMin);
+        hi = std::max<double>(hi, suggestion->zMax);
+    }
     for (const auto& c : polls) {
         if (c) {
             lo = std::min({lo, double(c->zIn.min), double(c->zOut.min)});
@@ -269,6 +276,20 @@ void drawZPanel(QPainter& p, const PlotLayout& layout, const PlotData& data,
     p.drawText(
         QPointF(panel.right() - fm.horizontalAdvance(zMin) - 4, y(in.zMin) + fm.ascent() + 2),
         zMin);
+    if (suggestion) {
+        p.save();
+        p.setClipRect(panel);
+        p.setPen(QPen(kSuggested, 1.6, Qt::DashLine));
+        for (const int level : {suggestion->zMin, suggestion->zMax}) {
+            p.drawLine(QPointF(panel.left(), y(level)), QPointF(panel.right(), y(level)));
+        }
+        p.restore();
+        p.setPen(kSuggested);
+        p.drawText(QPointF(panel.left() + 4, y(suggestion->zMax) - 3),
+                   QStringLiteral("suggested Z max %1").arg(suggestion->zMax));
+        p.drawText(QPointF(panel.left() + 4, y(suggestion->zMin) + fm.ascent() + 2),
+                   QStringLiteral("suggested Z min %1").arg(suggestion->zMin));
+    }
 
     drawFrame(p, panel);
     drawPanelTitle(p, layout, panel, QStringLiteral("Input Z and ZOut"));
@@ -420,7 +441,7 @@ void drawPathPanel(QPainter& p, const PlotLayout& layout, const PlotData& data,
     drawAxisTitle(p, layout, panel, QStringLiteral("Y (head tilt)"));
 }
 
-void drawLegend(QPainter& p, const PlotLayout& layout, const PlotData& data)
+void drawLegend(QPainter& p, const PlotLayout& layout, const PlotData& data, bool suggested)
 {
     enum class Swatch
     {
@@ -445,6 +466,10 @@ void drawLegend(QPainter& p, const PlotLayout& layout, const PlotData& data)
         {Swatch::Line, kInputZ, 1.2, QStringLiteral("input Z")},
         {Swatch::Fill, kBand, 0, QStringLiteral("Z min .. Z max")},
     };
+    if (suggested) {
+        entries.push_back(
+            {Swatch::DashedLine, kSuggested, 1.6, QStringLiteral("suggested Z min, Z max")});
+    }
     if (data.stepInputs().mode != core::ZMode::Off) {
         entries.push_back(
             {Swatch::DashedLine, kF11, 1.6, QStringLiteral("next F11 when ZOut is above")});
@@ -544,6 +569,19 @@ QString tuningText(const core::TweakSettings& s)
 
 } // namespace
 
+std::string suggestionText(const PlotCaption& caption)
+{
+    if (!caption.suggestion) {
+        return "no suggestion: " + caption.noSuggestion;
+    }
+    const PlotSuggestion& s = *caption.suggestion;
+    return "keys sent: " + std::to_string(s.keysNow) + " with the values above, " +
+           std::to_string(s.keysSuggested) + " with the suggested Z max " + std::to_string(s.zMax) +
+           ", Z min " + std::to_string(s.zMin) + ", Radius " + std::to_string(s.radius) +
+           " %, Hysteresis " + std::to_string(s.hysteresis) + " %, Smooth " +
+           std::to_string(s.smooth);
+}
+
 PlotLayout PlotLayout::forSize(QSize size)
 {
     PlotLayout l;
@@ -553,7 +591,7 @@ PlotLayout PlotLayout::forSize(QSize size)
     const int f = std::clamp(static_cast<int>(std::lround(std::min(h / 52.0, w / 80.0))), 9, 48);
     l.fontPx = f;
     const int margin = f;
-    const int top = margin + f * 3 + f * 2; // two header lines, then a panel title
+    const int top = margin + f * 5 + f * 2; // three header lines, then a panel title
     const int axisLeft = f * 6;             // value labels and the turned axis title
     const int below = f * 3;                // time labels and the axis title
 
@@ -601,13 +639,18 @@ void paintPlot(QPainter& p, const PlotLayout& layout, const PlotData& data,
     const double wide = QFontMetricsF(fontOf(layout)).horizontalAdvance(tuning);
     p.setFont(fittedFont(layout, 1.0, false, wide, layout.size.width() - 2.0 * f));
     p.drawText(QPointF(f, f * 3.8), tuning);
+    const QString suggested = QString::fromStdString(suggestionText(caption));
+    const double suggestedWide = QFontMetricsF(fontOf(layout)).horizontalAdvance(suggested);
+    p.setFont(fittedFont(layout, 1.0, false, suggestedWide, layout.size.width() - 2.0 * f));
+    p.setPen(caption.suggestion ? kSuggested : kText);
+    p.drawText(QPointF(f, f * 5.3), suggested);
 
     // Both panels draw the keys' columns: gathered once.
     const StepColumns steps = data.stepColumns();
-    drawZPanel(p, layout, data, steps, timeTicks);
+    drawZPanel(p, layout, data, steps, timeTicks, caption.suggestion);
     drawStepPanel(p, layout, data, steps, timeTicks);
     drawPathPanel(p, layout, data, caption.settings);
-    drawLegend(p, layout, data);
+    drawLegend(p, layout, data, caption.suggestion.has_value());
 }
 
 } // namespace vistrel::trace

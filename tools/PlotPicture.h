@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <optional>
 #include <string>
 
 class QPainter;
@@ -27,12 +28,30 @@ struct PlotLayout
     int pathCells() const { return xyPanel.width() / 2; }
 };
 
+// What `suggest` makes of the trace, as the picture shows it.
+struct PlotSuggestion
+{
+    int zMin = 0;
+    int zMax = 0;
+    int radius = 0;
+    int hysteresis = 0;
+    int smooth = 0;
+    // Keys the whole trace sends in the mode in force.
+    long long keysNow = 0;
+    long long keysSuggested = 0;
+};
+
 // What the picture says about where it comes from.
 struct PlotCaption
 {
     std::string traceName;
     core::TweakSettings settings;
+    std::optional<PlotSuggestion> suggestion;
+    std::string noSuggestion; // why there is none, when there is none
 };
+
+// The header's word on the keys and the suggested values.
+std::string suggestionText(const PlotCaption& caption);
 
 // Paints the whole picture on a painter over layout.size.
 void paintPlot(QPainter& painter, const PlotLayout& layout, const PlotData& data,

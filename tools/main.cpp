@@ -9,10 +9,13 @@ namespace {
 
 void usage(std::FILE* out)
 {
-    std::fputs("usage: vistrel-trace replay [options] TRACE\n"
-               "       vistrel-trace devices\n"
-               "       vistrel-trace record --id N [--seconds S] [--out FILE]\n"
-               "       vistrel-trace plot [replay's options] --out FILE.png|FILE.svg TRACE\n",
+    std::fputs("usage: vistrel-trace COMMAND [options]\n"
+               "  devices   list the joysticks at IDs 0..15 with their identity\n"
+               "  record    poll a joystick every millisecond into a trace: record --id N\n"
+               "  replay    run the Z chain over a trace, one line per 20 ms controller tick\n"
+               "  plot      draw a replay as a PNG or SVG picture: plot --out FILE TRACE\n"
+               "  suggest   read a lean from a trace and suggest the tuning values to type\n"
+               "replay, plot and suggest list their options with --help.\n",
                out);
 }
 
@@ -37,6 +40,9 @@ int main(int argc, char** argv)
     }
     if (cmd == "plot") {
         return vistrel::trace::runPlot(args);
+    }
+    if (cmd == "suggest") {
+        return vistrel::trace::runSuggest(args);
     }
     if (cmd == "--help" || cmd == "-h") {
         usage(stdout);
