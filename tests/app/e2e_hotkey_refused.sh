@@ -19,19 +19,6 @@ fail_said() {
     cp "$E2E_STDERR" "$VISTREL_ARTIFACTS/stderr.log"
     x_fail "$@"
 }
-readonly sign=fmSignZ
-wait_sign() { # wait_sign shown|hidden
-    local deadline=$(_x_deadline $X_TIMEOUT)
-    while :; do
-        if e2e_visible_windows | grep -q -x "$sign"; then
-            [ "$1" = shown ] && return 0
-        else
-            [ "$1" = hidden ] && return 0
-        fi
-        _x_in_time "$deadline" || x_fail "the Z sign is not $1"
-        sleep 0.05
-    done
-}
 menu_closed() { [ -z "$(e2e_menu_window)" ]; }
 free_said() { [ "$(said "$free_line")" -eq 1 ]; }
 
@@ -69,10 +56,10 @@ x_wait_until "the tray menu did not close" menu_closed
 
 x_start_xev
 xdotool key F7
-wait_sign shown
+e2e_wait_sign shown
 x_wait_active "$X_XEV_WIN"
 xdotool key F7
-wait_sign hidden
+e2e_wait_sign hidden
 x_sentinel
 [ "$(x_key_count F7)" -eq 0 ] || x_fail "xev saw the hotkey"
 
@@ -89,10 +76,10 @@ x_wait_active "$X_XEV_WIN"
 xdotool key a
 x_wait_key_count a 1
 xdotool key F7
-wait_sign shown
+e2e_wait_sign shown
 x_wait_active "$X_XEV_WIN"
 xdotool key F7
-wait_sign hidden
+e2e_wait_sign hidden
 
 e2e_exit
 grep -q -x 'HotKey_HotKey=118' "$E2E_INI" || { e2e_keep_ini bare-letter.ini; x_fail "the hotkey changed"; }

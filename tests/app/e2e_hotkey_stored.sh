@@ -7,20 +7,6 @@ set -euo pipefail
 E2E_PROGRAM=$1
 . "$(dirname "$0")/e2e_lib.sh"
 
-readonly sign=fmSignZ
-wait_sign() { # wait_sign shown|hidden
-    local deadline=$(_x_deadline $X_TIMEOUT)
-    while :; do
-        if e2e_visible_windows | grep -q -x "$sign"; then
-            [ "$1" = shown ] && return 0
-        else
-            [ "$1" = hidden ] && return 0
-        fi
-        _x_in_time "$deadline" || x_fail "the Z sign is not $1"
-        sleep 0.05
-    done
-}
-
 printf '[TfmTurning]\nHotKey_HotKey=24695\n' >"$E2E_INI" # Ctrl+Shift+F8
 e2e_start
 x_start_xev
@@ -31,10 +17,10 @@ x_wait_key_count F7 1
 x_screenshot stored-hotkey-f7 >/dev/null
 
 xdotool key ctrl+shift+F8
-wait_sign shown
+e2e_wait_sign shown
 x_wait_active "$X_XEV_WIN"
 xdotool key ctrl+shift+F8
-wait_sign hidden
+e2e_wait_sign hidden
 x_sentinel
 [ "$(x_key_count F8)" -eq 0 ] || x_fail "xev saw the hotkey"
 [ "$(x_key_count F7)" -eq 1 ] || x_fail "xev saw $(x_key_count F7) F7"

@@ -167,6 +167,20 @@ e2e_wait_hidden() {
     done
 }
 
+# e2e_wait_sign shown|hidden: waits until the Z sign is on the screen, or off it.
+e2e_wait_sign() {
+    local deadline=$(_x_deadline $X_TIMEOUT)
+    while :; do
+        if e2e_visible_windows | grep -q -x fmSignZ; then
+            [ "$1" = shown ] && return 0
+        else
+            [ "$1" = hidden ] && return 0
+        fi
+        _x_in_time "$deadline" || x_fail "the Z sign is not $1"
+        sleep 0.05
+    done
+}
+
 # e2e_wait_still TITLE: waits until the window has stopped moving (the window manager may
 # still be placing it after it was shown).
 e2e_wait_still() {
