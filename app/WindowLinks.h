@@ -22,7 +22,8 @@ struct Windows
 
 // Links the windows once all five exist, before the message loop runs: the Indicators window
 // reads the Tweak values and toggles the others from the tray; the Tweak window's start-up
-// timer hides the Indicators window, itself and the receiver. (The Tweak window sets the
+// timer hides the Indicators window, itself and the receiver; the tray menu, as it opens, has
+// the Tweak window take a hotkey that another program held. (The Tweak window sets the
 // Indicators window's values from its creation on.)
 void linkWindows(const Windows& windows);
 

@@ -234,6 +234,19 @@ void FormStorage::readSection()
     restored_ = true;
 }
 
+void FormStorage::applyStoredValues()
+{
+    if (path_.empty() || reading_) {
+        return;
+    }
+    const Flag reading(reading_);
+    const IniFile ini(path_);
+    const auto version = toInt(parseInteger(ini.read(section_, "FormVersion").value_or("")));
+    if (version.value_or(0) >= kVersion) {
+        readValues(ini);
+    }
+}
+
 void FormStorage::readPosition(const IniFile& ini) const
 {
     const Screen screen = screen_();

@@ -86,6 +86,10 @@ public:
 
     // Read of the section; runs by itself when the window is shown.
     void readSection();
+    // Applies the stored control values at once, the placement aside: for a window created
+    // visible, whose values must be in force before anything of its first show runs (Qt sends
+    // the resize made while hidden before the show). The show still reads the whole section.
+    void applyStoredValues();
 
     bool restored() const { return restored_; }
     bool written() const { return written_; }

@@ -13,6 +13,7 @@
 #include "ui/components/Fonts.h"
 #include "ui/components/GroupBox.h"
 #include "ui/components/HotKeyEdit.h"
+#include "ui/components/KeyCodes.h"
 #include "ui/components/Label.h"
 #include "ui/components/Panel.h"
 #include "ui/components/RadioGroup.h"
@@ -25,6 +26,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -36,6 +38,12 @@ using core::TweakField;
 
 constexpr int kStartUpDelay = 100; // ms
 constexpr int kLastJoystickId = 15;
+
+void sayOnStderr(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
 
 // A sunken line across the tuning box, between groups of fields.
 void addBevel(QWidget* box, const char* name, int y)
@@ -322,6 +330,9 @@ void TfmTurning::FormCreate(const QString& iniPath)
     JoyId = 0;
     state_.DeviceConnected = false;
     ReadDeviceInfo();
+    // Created to be shown at once: the stored values, the hotkey among them, must be in the
+    // fields before the show's resize registers the hotkey.
+    FormStorage1.applyStoredValues();
 }
 
 void TfmTurning::FormDestroy()
@@ -524,31 +535,122 @@ void TfmTurning::btSearchVLClick()
                             QStringLiteral("Vistrel is not found!"));
 }
 
-// The hotkey field's value at this moment, registered under the hotkey's atom.
-void TfmTurning::registerHotKey(EarlierRegistration earlier)
+// The value registered under the hotkey's atom, in place of whatever was registered before:
+// one combination at a time is ours.
+void TfmTurning::registerHotKey(std::uint16_t value)
 {
-    const std::uint16_t value = hotKey_->hotKey();
     state_.HotKeyVk = value & 0xFFu;
     state_.HotKeyMods = ModifierTable[value >> 13];
-    if (earlier == EarlierRegistration::Remove && HotKeyAtom != 0) {
+    if (HotKeyAtom != 0) {
         services_.hotKeys.unregisterHotKey(HotKeyAtom);
     }
     HotKeyAtom = services_.hotKeys.atom(QLatin1String(kHotKeyName));
-    services_.hotKeys.registerHotKey(HotKeyAtom, state_.HotKeyMods,
-                                     static_cast<std::uint8_t>(state_.HotKeyVk));
+    appliedHotKey_ = value;
+    if (state_.HotKeyVk == 0) {
+        sayHotKeyState(value, HotKeyState::Empty);
+        return;
+    }
+    // Only a settings file can hold such a value now: the field refuses it.
+    if (swallowsTyping(value)) {
+        sayHotKeyState(value, HotKeyState::SwallowsTyping);
+        return;
+    }
+    using platform::HotKeyRefusal;
+    switch (services_.hotKeys
+                .registerHotKey(HotKeyAtom, state_.HotKeyMods,
+                                static_cast<std::uint8_t>(state_.HotKeyVk))
+                .refusal) {
+    case HotKeyRefusal::None:
+        sayHotKeyState(value, HotKeyState::InForce);
+        break;
+    case HotKeyRefusal::HeldElsewhere:
+        sayHotKeyState(value, HotKeyState::HeldElsewhere);
+        break;
+    case HotKeyRefusal::NoSuchKey:
+        sayHotKeyState(value, HotKeyState::NoSuchKey);
+        break;
+    case HotKeyRefusal::NoDisplay:
+        sayHotKeyState(value, HotKeyState::NoDisplay);
+        break;
+    }
+}
+
+void TfmTurning::sayHotKeyState(std::uint16_t value, HotKeyState state)
+{
+    hotKeyState_ = state;
+    const QString key = hotKeyText(value);
+    if (state == HotKeyState::InForce) {
+        if (saidRefusal_) {
+            saidRefusal_.reset();
+            sayOnStderr(QStringLiteral("Vistrel: the hotkey %1 switches Z control now.").arg(key));
+        }
+        return;
+    }
+    // Without X the program has said already that Z control cannot work.
+    if (state == HotKeyState::NoDisplay || saidRefusal_ == std::pair(value, state)) {
+        return;
+    }
+    saidRefusal_ = std::pair(value, state);
+    const QString button =
+        QStringLiteral(" Until then the \"Z moving\" button of the Indicators window switches "
+                       "Z control.");
+    QString text;
+    switch (state) {
+    case HotKeyState::Empty:
+        text = QStringLiteral("Vistrel has no hotkey: the hotkey field of the Tweak window is "
+                              "empty.") +
+               button;
+        break;
+    case HotKeyState::SwallowsTyping:
+        text = QStringLiteral("Vistrel does not take the hotkey %1: alone it would swallow "
+                              "ordinary typing. Choose a key with Ctrl, Alt or Shift, or a "
+                              "function key, in the Tweak window.")
+                   .arg(key) +
+               button;
+        break;
+    case HotKeyState::HeldElsewhere:
+        text = QStringLiteral("Vistrel cannot take the hotkey %1: another program holds it. "
+                              "Vistrel takes it once it is free, when its tray menu opens or "
+                              "the Tweak window is activated.")
+                   .arg(key) +
+               button;
+        break;
+    case HotKeyState::NoSuchKey:
+        text = QStringLiteral("Vistrel cannot take the hotkey %1: no key of this keyboard "
+                              "carries it. Choose another in the Tweak window.")
+                   .arg(key) +
+               button;
+        break;
+    case HotKeyState::InForce:
+    case HotKeyState::NoDisplay:
+        return;
+    }
+    sayOnStderr(text);
+    // Once the handler that registered has finished: the start-up timer hides the windows
+    // first, and no activation waits on a box.
+    QTimer::singleShot(0, this, [this, text] {
+        services_.dialogs.error(QStringLiteral("Vistrel warning"), text);
+    });
 }
 
 void TfmTurning::bHotKeyClick()
 {
-    registerHotKey(EarlierRegistration::Remove);
+    registerHotKey(hotKey_->hotKey());
 }
 
 void TfmTurning::tm1stTimer()
 {
-    registerHotKey(EarlierRegistration::Keep);
+    registerHotKey(hotKey_->hotKey());
     tm1st_->stop();
     for (QWidget* window : hiddenAtStartUp_) {
         window->hide();
+    }
+}
+
+void TfmTurning::retryHotKey()
+{
+    if (hotKeyState_ == HotKeyState::HeldElsewhere || hotKeyState_ == HotKeyState::NoSuchKey) {
+        registerHotKey(appliedHotKey_);
     }
 }
 

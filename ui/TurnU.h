@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QGroupBox;
@@ -122,6 +124,9 @@ public:
 
     void bHotKeyClick();
     void tm1stTimer();
+    // Takes the last applied hotkey again when another program held it: called as the tray
+    // menu opens, so the key works once the other program has let go of it.
+    void retryHotKey();
     // A registered combination was pressed anywhere: beep and flip the Z-control switch.
     void HotKeyMessage(quint32 id);
 
@@ -149,13 +154,20 @@ private:
 
     // One probe of the search: queries JoyId; true when it is the device looked for.
     bool probeJoyId();
-    // OK replaces the registration it finds; the start-up registration removes none.
-    enum class EarlierRegistration
+    // What became of the last registration.
+    enum class HotKeyState
     {
-        Remove,
-        Keep,
+        InForce,
+        Empty,          // no key in the field
+        SwallowsTyping, // a bare letter, digit, Space, Enter, Esc, Tab or Backspace
+        HeldElsewhere,
+        NoSuchKey,
+        NoDisplay,
     };
-    void registerHotKey(EarlierRegistration earlier);
+    void registerHotKey(std::uint16_t value);
+    // A refusal is said once (stderr and a box) until the key is taken or another refusal
+    // comes; taking the key after a refusal is said on stderr.
+    void sayHotKeyState(std::uint16_t value, HotKeyState state);
 
     ZChainState& state_;
     IndicatorSettings& indicators_;
@@ -163,6 +175,9 @@ private:
     Services services_;
     QList<QWidget*> hiddenAtStartUp_;
     bool destroyed_ = false;
+    std::uint16_t appliedHotKey_ = 0;
+    HotKeyState hotKeyState_ = HotKeyState::InForce;
+    std::optional<std::pair<std::uint16_t, HotKeyState>> saidRefusal_;
 
     SpinEdit* seID_ = nullptr;
     QLabel* lbConnected_ = nullptr;

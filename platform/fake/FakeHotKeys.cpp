@@ -19,21 +19,25 @@ quint32 FakeHotKeys::atom(const QString& name)
     return it.value();
 }
 
-bool FakeHotKeys::registerHotKey(quint32 id, unsigned modifiers, std::uint8_t virtualKey)
+HotKeyResult FakeHotKeys::registerHotKey(quint32 id, unsigned modifiers,
+                                         std::uint8_t virtualKey)
 {
     record(QStringLiteral("register %1 %2 %3").arg(id).arg(modifiers).arg(keyName(virtualKey)));
     const auto same = [&](const Combination& c) {
         return c.modifiers == modifiers && c.virtualKey == virtualKey;
     };
-    if (virtualKey == 0 || std::any_of(taken_.begin(), taken_.end(), same)) {
-        return false;
+    if (virtualKey == 0) {
+        return {HotKeyRefusal::NoSuchKey};
+    }
+    if (std::any_of(taken_.begin(), taken_.end(), same)) {
+        return {HotKeyRefusal::HeldElsewhere};
     }
     const auto held = std::find_if(registered_.begin(), registered_.end(), same);
     if (held != registered_.end()) {
-        return held->id == id;
+        return {held->id == id ? HotKeyRefusal::None : HotKeyRefusal::HeldElsewhere};
     }
     registered_.append({id, modifiers, virtualKey});
-    return true;
+    return {};
 }
 
 bool FakeHotKeys::unregisterHotKey(quint32 id)

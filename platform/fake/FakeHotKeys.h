@@ -17,11 +17,13 @@ public:
     using HotKeys::HotKeys;
 
     quint32 atom(const QString& name) override;
-    bool registerHotKey(quint32 id, unsigned modifiers, std::uint8_t virtualKey) override;
+    HotKeyResult registerHotKey(quint32 id, unsigned modifiers, std::uint8_t virtualKey) override;
     bool unregisterHotKey(quint32 id) override;
 
     // Another program holds this combination from now on.
     void setTaken(unsigned modifiers, std::uint8_t virtualKey);
+    // The other program has let go of every combination it held.
+    void freeTaken() { taken_.clear(); }
     // The user presses the combination: activated() for the identifier holding it, at once.
     void press(unsigned modifiers, std::uint8_t virtualKey);
 

@@ -65,18 +65,22 @@ quint32 X11HotKeys::atom(const QString& name)
     return 1;
 }
 
-bool X11HotKeys::registerHotKey(quint32 id, unsigned modifiers, std::uint8_t virtualKey)
+HotKeyResult X11HotKeys::registerHotKey(quint32 id, unsigned modifiers, std::uint8_t virtualKey)
 {
+    if (!connection_) {
+        return {HotKeyRefusal::NoDisplay};
+    }
     const unsigned flags = modifiers & (ModAlt | ModControl | ModShift);
     for (const Registration& r : registrations_) {
         if (r.flags == flags && r.virtualKey == virtualKey) {
-            return r.id == id; // already ours; one identifier per combination
+            // Already ours; one identifier per combination.
+            return {r.id == id ? HotKeyRefusal::None : HotKeyRefusal::HeldElsewhere};
         }
     }
     const std::vector<xcb_keycode_t> keycodes =
         keycodesFor(connection_, keysymForVirtualKey(virtualKey));
     if (keycodes.empty()) {
-        return false;
+        return {HotKeyRefusal::NoSuchKey};
     }
     const ModifierMap map(connection_);
     Registration r;
@@ -91,10 +95,10 @@ bool X11HotKeys::registerHotKey(quint32 id, unsigned modifiers, std::uint8_t vir
     r.grabs = grabAll(keycodes, r.modifiers, r.ignoredLocks, refused);
     if (refused) {
         ungrab(r.grabs);
-        return false;
+        return {HotKeyRefusal::HeldElsewhere};
     }
     registrations_.push_back(std::move(r));
-    return true;
+    return {};
 }
 
 bool X11HotKeys::unregisterHotKey(quint32 id)

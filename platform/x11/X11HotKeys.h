@@ -22,7 +22,7 @@ public:
     ~X11HotKeys() override;
 
     quint32 atom(const QString& name) override;
-    bool registerHotKey(quint32 id, unsigned modifiers, std::uint8_t virtualKey) override;
+    HotKeyResult registerHotKey(quint32 id, unsigned modifiers, std::uint8_t virtualKey) override;
     bool unregisterHotKey(quint32 id) override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;

@@ -122,6 +122,7 @@ private slots:
     void init();
     void startWithoutFile();
     void startReadsTheTweakSectionOnly();
+    void storedHotKeyIsTheOnlyOneFromTheStart();
     void startUpLeavesTheFocusWhereItWas_data();
     void startUpLeavesTheFocusWhereItWas();
     void storedTuningRulesTheControllerFromTheStart_data();
@@ -177,6 +178,22 @@ void ProgramTest::startReadsTheTweakSectionOnly()
     QVERIFY(!cbInvertX(program.fmMain())->isChecked());
     program.fmMain().IndicatorsClick();
     QVERIFY(cbInvertX(program.fmMain())->isChecked());
+}
+
+// F7, the field's default, is never taken when the file names another key: the game keeps it.
+void ProgramTest::storedHotKeyIsTheOnlyOneFromTheStart()
+{
+    writeFile(file_, "[TfmTurning]\nHotKey_HotKey=24695\n"); // Ctrl+Shift+F8
+    app::Program program(fakes_.services, file_);
+    QTRY_VERIFY(program.fmTurning().isHidden());
+    const quint32 id = program.fmTurning().HotKeyAtom;
+    QVERIFY(!fakes_.hotkey->log().contains(" F7;"));
+    QVERIFY(fakes_.hotkey->isRegistered(id, platform::ModControl | platform::ModShift, 0x77));
+
+    fakes_.hotkey->press(0, platform::VkF7);
+    QVERIFY(!sbMOVE(program.fmMain())->down());
+    fakes_.hotkey->press(platform::ModControl | platform::ModShift, 0x77);
+    QVERIFY(sbMOVE(program.fmMain())->down());
 }
 
 // The window the user was in keeps the focus: the Tweak window takes none while it is up at

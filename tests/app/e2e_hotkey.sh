@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # The global hotkey switches Z control while another program has the focus: the sign shows,
 # the focus stays, injected keys reach that program (also while the hotkey is held) and none
-# carries a modifier; a new hotkey replaces the old one; a hotkey already taken by another
-# program leaves the program running.
-# Usage (under scripts/xrun): e2e_hotkey.sh PATH-TO-vistrel-e2e PATH-TO-vistrel-hotkey-holder
+# carries a modifier; a new hotkey replaces the old one. (A hotkey that cannot be taken:
+# e2e_hotkey_refused.sh.)
+# Usage (under scripts/xrun): e2e_hotkey.sh PATH-TO-vistrel-e2e
 set -euo pipefail
 E2E_PROGRAM=$1
-holder=$2
 . "$(dirname "$0")/e2e_lib.sh"
 
 readonly sign=fmSignZ
@@ -106,17 +105,4 @@ if awk '/^KeyPress event/ {p = 1; next} p && /keysym/ {
 fi
 echo "F12 $down then $((back - f12)), F11 $up"
 
-e2e_exit
-
-# --- F7 taken by another program before the start: the program runs all the same.
-coproc HOLDER { exec "$holder"; }
-_x_pids+=("$HOLDER_PID")
-read -r -t $X_TIMEOUT answer <&"${HOLDER[0]}" || x_fail "the hotkey holder did not answer"
-[ "$answer" = held ] || x_fail "the hotkey holder could not take F7: $answer"
-e2e_start
-sleep 0.3
-kill -0 "$E2E_PID" 2>/dev/null || x_fail "the program ended when its hotkey was taken"
-e2e_tray_click
-x_wait_window "$E2E_MAIN"
-x_screenshot taken-hotkey-running >/dev/null
 e2e_exit

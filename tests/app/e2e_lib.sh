@@ -27,15 +27,22 @@ readonly E2E_MENU=(Indicators Tweak "F11 F12 receiver" About Exit)
 # e2e_start [PROGRAM]: starts the program (default E2E_BIN) with its device script on fd 7
 # and waits until it lives in the tray with no window shown; E2E_PID is its PID.
 e2e_start() {
+    e2e_launch "$@"
+    e2e_wait_tray
+    e2e_wait_no_window
+}
+
+# e2e_launch [PROGRAM]: the same without the waits. The program's stderr is added to the file
+# E2E_STDERR when that is set.
+e2e_launch() {
     local fifo=$E2E_DIR/device.$RANDOM
     mkfifo "$fifo"
     exec 7<>"$fifo"
     # A background command's stdin would be /dev/null: the FIFO is opened in the child, which
     # then becomes the program (same PID). fd 7 stays with this script only.
-    x_spawn sh -c 'exec "$0" <"$1"' "${1:-$E2E_BIN}" "$fifo" 7>&-
+    x_spawn sh -c '[ -z "$2" ] || exec 2>>"$2"; exec "$0" <"$1"' "${1:-$E2E_BIN}" "$fifo" \
+        "${E2E_STDERR:-}" 7>&-
     E2E_PID=$X_PID
-    e2e_wait_tray
-    e2e_wait_no_window
 }
 
 # e2e_device LINE: one line of the device script ("plug", "unplug", "axes X Y Z").
@@ -156,6 +163,20 @@ e2e_wait_hidden() {
     local deadline=$(_x_deadline $X_TIMEOUT)
     while e2e_visible_windows | grep -q -x -F "$1"; do
         _x_in_time "$deadline" || x_fail "window \"$1\" still shown"
+        sleep 0.05
+    done
+}
+
+# e2e_wait_sign shown|hidden: waits until the Z sign is on the screen, or off it.
+e2e_wait_sign() {
+    local deadline=$(_x_deadline $X_TIMEOUT)
+    while :; do
+        if e2e_visible_windows | grep -q -x fmSignZ; then
+            [ "$1" = shown ] && return 0
+        else
+            [ "$1" = hidden ] && return 0
+        fi
+        _x_in_time "$deadline" || x_fail "the Z sign is not $1"
         sleep 0.05
     done
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The hotkey's key already taken by another program: the program starts and keeps running,
+# The hotkey's key already taken by another program: the program says so, keeps running,
 # pressing that key does not switch Z control, and the "Z moving" button still does: a lean
 # sends six F11 to the focused window and leaning back six F12.
 # Usage (under scripts/xrun): drill_hotkey_taken.sh PATH-TO-vistrel-e2e PATH-TO-vistrel-hotkey-holder
@@ -15,7 +15,14 @@ read -r -t "$X_TIMEOUT" answer <&"${HOLDER[0]}" || x_fail "the hotkey holder did
 
 # Mode "3" with Zmax within reach, so that a full lean walks exactly six steps.
 printf '[TfmTurning]\nsbZmax_Value=50000\nrgZtype_ItemIndex=0\n' >"$E2E_INI"
-e2e_start
+e2e_launch
+# The box that says so is closed first.
+x_wait_window "Vistrel warning"
+xdotool windowactivate "$X_WIN" 2>/dev/null || true
+x_wait_active "$X_WIN"
+xdotool key Return
+e2e_wait_tray
+e2e_wait_no_window
 e2e_device plug
 e2e_device axes 32767 32767 45535
 # The Indicators window shown once puts the stored smoothing level in force.

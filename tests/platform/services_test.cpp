@@ -95,9 +95,10 @@ void ServicesTest::fakeHotKeysFollowRegistrations()
     QCOMPARE(spy.count(), 2);
 
     hotkeys.setTaken(0, 0x78);
-    QVERIFY(!hotkeys.registerHotKey(id, 0, 0x78));
-    QVERIFY(!hotkeys.registerHotKey(id, 0, 0));                          // an empty hotkey field
-    QVERIFY(!hotkeys.registerHotKey(id + 1, ModControl | ModAlt, 0x77)); // held under id
+    QCOMPARE(hotkeys.registerHotKey(id, 0, 0x78).refusal, HotKeyRefusal::HeldElsewhere);
+    QCOMPARE(hotkeys.registerHotKey(id, 0, 0).refusal, HotKeyRefusal::NoSuchKey); // empty field
+    QCOMPARE(hotkeys.registerHotKey(id + 1, ModControl | ModAlt, 0x77).refusal,
+             HotKeyRefusal::HeldElsewhere); // held under id
     QVERIFY(hotkeys.unregisterHotKey(id));
     QVERIFY(!hotkeys.unregisterHotKey(id));
     QCOMPARE(hotkeys.log(), QStringLiteral("register %1 0 F7;unregister %1;register %1 3 F8;"
@@ -189,7 +190,7 @@ void ServicesTest::xServicesDoNothingWithoutAnXDisplay()
     s.keys->pressKey(VkF11);
     QVERIFY(!s.keys->modifiersHeld(ModAlt | ModControl | ModShift));
     QVERIFY(s.hotkey->atom(QStringLiteral("VistrelHotkey")) != 0);
-    QVERIFY(!s.hotkey->registerHotKey(1, 0, VkF7));
+    QCOMPARE(s.hotkey->registerHotKey(1, 0, VkF7).refusal, HotKeyRefusal::NoDisplay);
     QVERIFY(!s.hotkey->unregisterHotKey(1));
     QCOMPARE(s.foreground->activeWindow(), WId(0));
     s.foreground->activate(0x2a);

@@ -434,7 +434,7 @@ void X11ServicesTest::keyTakenByAnotherClientIsRefusedCleanly()
     QSignalSpy spy(hotkeys_.get(), &HotKeys::activated);
     {
         OtherGrabber other(VkF9);
-        QVERIFY(!hotkeys_->registerHotKey(id_, 0, VkF9));
+        QCOMPARE(hotkeys_->registerHotKey(id_, 0, VkF9).refusal, HotKeyRefusal::HeldElsewhere);
     }
     // None of our lock variants was left behind: with NumLock on, F9 goes to the focused client.
     sendKeys({QStringLiteral("Num_Lock"), QStringLiteral("F9"), QStringLiteral("Num_Lock")});

@@ -3,6 +3,7 @@
 #include "ui/components/KeyCodes.h"
 
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QTest>
 
 using namespace vistrel::ui;
@@ -16,6 +17,8 @@ private slots:
     void keyPressSetsValue();
     void valueShowsAsText_data();
     void valueShowsAsText();
+    void typingKeysAloneAreRefused_data();
+    void typingKeysAloneAreRefused();
     void modifiersAloneArePreviewed();
     void tableMapsBothWays();
 };
@@ -38,7 +41,8 @@ void HotKeyEditTest::keyPressSetsValue_data()
                              << "Shift+A";
     QTest::newRow("Shift+1 arrives as '!'")
         << int(Qt::Key_Exclam) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0x2031 << "Shift+1";
-    QTest::newRow("digit") << int(Qt::Key_9) << none << 0x39 << "9";
+    QTest::newRow("Alt+digit") << int(Qt::Key_9) << Qt::KeyboardModifiers(Qt::AltModifier)
+                               << 0x8039 << "Alt+9";
     QTest::newRow("keypad digit") << int(Qt::Key_5) << Qt::KeyboardModifiers(Qt::KeypadModifier)
                                   << 0x65 << "Num 5";
     QTest::newRow("keypad plus") << int(Qt::Key_Plus) << Qt::KeyboardModifiers(Qt::KeypadModifier)
@@ -96,6 +100,46 @@ void HotKeyEditTest::valueShowsAsText()
     edit.setHotKey(static_cast<std::uint16_t>(set));
     QCOMPARE(edit.hotKey(), value);
     QCOMPARE(edit.text(), text);
+}
+
+void HotKeyEditTest::typingKeysAloneAreRefused_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("name");
+
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("letter") << int(Qt::Key_A) << none << "A";
+    QTest::newRow("digit") << int(Qt::Key_9) << none << "9";
+    QTest::newRow("Space") << int(Qt::Key_Space) << none << "Space";
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << "Enter";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter)
+                                  << Qt::KeyboardModifiers(Qt::KeypadModifier) << "Enter";
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << none << "Esc";
+    // Meta is not carried, so the key would be taken alone.
+    QTest::newRow("Meta+letter") << int(Qt::Key_Q) << Qt::KeyboardModifiers(Qt::MetaModifier)
+                                 << "Q";
+}
+
+// The field keeps its value and says why under itself.
+void HotKeyEditTest::typingKeysAloneAreRefused()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, name);
+
+    HotKeyEdit edit;
+    edit.setHotKey(0x76);
+    edit.show();
+    QSignalSpy changed(&edit, &HotKeyEdit::hotKeyChanged);
+    QTest::keyClick(&edit, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(edit.hotKey(), 0x76);
+    QCOMPARE(edit.text(), QString("F7"));
+    QCOMPARE(changed.count(), 0);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), name + " alone would swallow ordinary typing:\nhold Ctrl, Alt or "
+                                      "Shift with it, or take a function key.");
+    QToolTip::hideText();
 }
 
 void HotKeyEditTest::modifiersAloneArePreviewed()

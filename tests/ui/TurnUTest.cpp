@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -78,6 +79,9 @@ private slots:
     void okRegistersUnderOneIdentifier();
     void hotKeyFlipsSwitchWithBeep();
     void startUpTimerRegistersAndHides();
+    void refusedHotKeyIsSaidOnce_data();
+    void refusedHotKeyIsSaidOnce();
+    void heldHotKeyIsTakenWhenTheTrayMenuOpens();
     void destroyRemovesHotKeyThenReleases();
     void closeOnlyHides();
 
@@ -383,13 +387,79 @@ void TurnUTest::startUpTimerRegistersAndHides()
 
     w->turning->tm1stTimer();
 
-    // No earlier registration is removed first.
-    QCOMPARE(w->hotKeys.log(), QStringLiteral("register 49152 0 F7;"));
+    // The show's registration goes first: one combination at a time is ours.
+    QCOMPARE(w->hotKeys.log(), QStringLiteral("unregister 49152;register 49152 0 F7;"));
     QVERIFY(!w->turning->tm1st()->isActive());
     QVERIFY(!w->main->isVisible());
     QVERIFY(!w->turning->isVisible());
     QVERIFY(!w->receiver->isVisible());
     QVERIFY(w->turning->WindowHidden);
+}
+
+void TurnUTest::refusedHotKeyIsSaidOnce_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<bool>("heldElsewhere");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("retry");
+
+    QTest::newRow("held by another program")
+        << 0x76 << true << "Vistrel cannot take the hotkey F7: another program holds it."
+        << "unregister 49152;register 49152 0 F7;";
+    QTest::newRow("empty field") << 0 << false
+                                 << "Vistrel has no hotkey: the hotkey field of the Tweak window "
+                                    "is empty."
+                                 << "";
+    // Only a settings file can give the field such a value.
+    QTest::newRow("bare letter") << 0x41 << false
+                                 << "Vistrel does not take the hotkey A: alone it would swallow "
+                                    "ordinary typing."
+                                 << "";
+}
+
+// Said in a box after the registering handler, once however often the registration is tried
+// again; the tray menu's retry is for a key another program may let go of.
+void TurnUTest::refusedHotKeyIsSaidOnce()
+{
+    QFETCH(int, value);
+    QFETCH(bool, heldElsewhere);
+    QFETCH(QString, said);
+    if (heldElsewhere) {
+        w->hotKeys.setTaken(0, static_cast<std::uint8_t>(value));
+    }
+    HotKey(*w->turning)->setHotKey(static_cast<std::uint16_t>(value));
+
+    bHotKey(*w->turning)->click();
+    QCOMPARE(w->dialogs.log(), QString());
+    QTRY_VERIFY(w->dialogs.log().startsWith("error|Vistrel warning|" + said + " "));
+    QCOMPARE(w->dialogs.log().count(';'), 1);
+    QVERIFY(!w->hotKeys.isRegistered(kAtom, 0, static_cast<std::uint8_t>(value)));
+
+    w->hotKeys.clearLog();
+    emit w->main->pmTray()->aboutToShow();
+    QTEST(w->hotKeys.log(), "retry");
+    bHotKey(*w->turning)->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(w->dialogs.log().count(';'), 1);
+}
+
+void TurnUTest::heldHotKeyIsTakenWhenTheTrayMenuOpens()
+{
+    w->hotKeys.setTaken(0, platform::VkF7);
+    w->turning->tm1stTimer();
+    HotKey(*w->turning)->setHotKey(0x78); // edited, not applied
+    QTRY_VERIFY(!w->dialogs.log().isEmpty());
+
+    w->hotKeys.freeTaken();
+    emit w->main->pmTray()->aboutToShow();
+    QVERIFY(w->hotKeys.isRegistered(kAtom, 0, platform::VkF7));
+    w->hotKeys.press(0, platform::VkF7);
+    QVERIFY(sbMOVE(*w->main)->down());
+
+    // Taken now: the menu leaves it alone.
+    w->hotKeys.clearLog();
+    emit w->main->pmTray()->aboutToShow();
+    QCOMPARE(w->hotKeys.log(), QString());
 }
 
 void TurnUTest::destroyRemovesHotKeyThenReleases()

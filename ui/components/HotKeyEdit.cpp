@@ -3,6 +3,7 @@
 #include "ui/components/KeyCodes.h"
 
 #include <QKeyEvent>
+#include <QToolTip>
 
 namespace vistrel::ui {
 namespace {
@@ -85,7 +86,20 @@ void HotKeyEdit::keyPressEvent(QKeyEvent* event)
         showValue();
         return;
     }
-    setHotKey(static_cast<std::uint16_t>(vk | hotKeyModifiers(event->modifiers())));
+    const auto value = static_cast<std::uint16_t>(vk | hotKeyModifiers(event->modifiers()));
+    if (swallowsTyping(value)) {
+        showValue();
+        QToolTip::showText(mapToGlobal(QPoint(0, height())), refusalText(value), this);
+        return;
+    }
+    setHotKey(value);
+}
+
+QString HotKeyEdit::refusalText(std::uint16_t value)
+{
+    return QStringLiteral("%1 alone would swallow ordinary typing:\nhold Ctrl, Alt or Shift with "
+                          "it, or take a function key.")
+        .arg(hotKeyText(value));
 }
 
 void HotKeyEdit::keyReleaseEvent(QKeyEvent* event)

@@ -184,6 +184,17 @@ std::uint16_t hotKeyModifiers(Qt::KeyboardModifiers modifiers)
     return bits;
 }
 
+bool swallowsTyping(std::uint16_t value)
+{
+    if ((value & kHotKeyModifierMask) != 0) {
+        return false;
+    }
+    const auto vk = static_cast<std::uint8_t>(value & kHotKeyKeyMask);
+    const bool letter = vk >= 'A' && vk <= 'Z';
+    const bool digit = vk >= '0' && vk <= '9';
+    return letter || digit || vk == 0x20 || vk == 0x0D || vk == 0x1B || vk == 0x09 || vk == 0x08;
+}
+
 QString hotKeyText(std::uint16_t value)
 {
     if (value == 0) {

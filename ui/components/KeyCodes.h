@@ -35,6 +35,10 @@ QString virtualKeyName(std::uint8_t virtualKey);
 // Hotkey modifier bits of a key event's modifiers (Shift, Ctrl and Alt only).
 std::uint16_t hotKeyModifiers(Qt::KeyboardModifiers modifiers);
 
+// True for a letter, digit, Space, Enter, Esc, Tab or Backspace without Ctrl, Alt or Shift:
+// taken as a hotkey, that key would never reach a program again while Vistrel runs.
+bool swallowsTyping(std::uint16_t value);
+
 // "Ctrl+Shift+Alt+F7" style text of a hotkey value; "None" for 0.
 QString hotKeyText(std::uint16_t value);
 
