@@ -134,6 +134,12 @@ void LocaleTest::messageBoxButtonFollowsTheLocale()
     platform::qt::QtDialogs().information(QStringLiteral("Vistrel warning"),
                                           QStringLiteral("Vistrel is not found!"));
     QCOMPARE(buttons, QStringList{russian ? QString::fromUtf8("ОК") : QStringLiteral("OK")});
+
+    // A button whose text Qt gives, as a box with Cancel would have.
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Vistrel"), QString(),
+                    QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(),
+             russian ? QString::fromUtf8("Отмена") : QStringLiteral("Cancel"));
 }
 
 void LocaleTest::helpFollowsTheLocale()
