@@ -2,11 +2,18 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace vistrel::app {
 
 namespace {
+
+// "ru" or "en".
+QString textLanguage(const QLocale& locale)
+{
+    return locale.language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en");
+}
 
 // Compiled into the program, so a copy of it anywhere speaks as the installed one does.
 QString translationFile(const QLocale& locale)
@@ -15,11 +22,6 @@ QString translationFile(const QLocale& locale)
 }
 
 } // namespace
-
-QString textLanguage(const QLocale& locale)
-{
-    return locale.language() == QLocale::Russian ? QStringLiteral("ru") : QStringLiteral("en");
-}
 
 void installTranslations()
 {

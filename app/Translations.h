@@ -1,15 +1,13 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 
 namespace vistrel::app {
 
-// The language of the program's texts: a Russian locale (LC_ALL, LC_MESSAGES, LANG or LANGUAGE)
-// shows the texts as written, the hints and the About text in Russian; any other shows them
-// in English. "ru" or "en".
-QString textLanguage(const QLocale& locale = QLocale::system());
-
+// The texts follow the system locale (LC_ALL, LC_MESSAGES, LANG or LANGUAGE): a Russian one
+// shows them as written, the hints and the About text in Russian; any other shows them in
+// English.
+//
 // Installs the translation for the system locale into the application object that exists:
 // the program's own, and under a Russian locale Qt's own texts (context menus) in Russian
 // where they are installed.
