@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "Version.h"
+#include "app/Translations.h"
 
 #include <cstring>
 
@@ -8,7 +9,9 @@ namespace vistrel::app {
 
 namespace {
 
-constexpr char kHelp[] =
+// Printed in the user's language, as the windows speak it.
+constexpr const char* kHelp = QT_TRANSLATE_NOOP(
+    "CommandLine",
     "Usage: vistrel [--help | --version]\n"
     "\n"
     "A tray utility for the Vistrel head-mounted view-control device: it checks the device\n"
@@ -20,7 +23,7 @@ constexpr char kHelp[] =
     "  --version  print the version and exit\n"
     "\n"
     "Settings: Vistrel.ini beside the executable; an installed copy keeps it in\n"
-    "$XDG_CONFIG_HOME/Vistrel/Vistrel.ini (by default ~/.config/Vistrel/Vistrel.ini).\n";
+    "$XDG_CONFIG_HOME/Vistrel/Vistrel.ini (by default ~/.config/Vistrel/Vistrel.ini).\n");
 
 } // namespace
 
@@ -37,7 +40,7 @@ std::optional<int> answerCommandLine(int argc, const char* const* argv, std::FIL
         return 0;
     }
     if (argc == 2 && std::strcmp(arg, "--help") == 0) {
-        std::fputs(kHelp, out);
+        std::fputs(translateEarly("CommandLine", kHelp).toLocal8Bit().constData(), out);
         return 0;
     }
     const bool known = std::strcmp(arg, "--version") == 0 || std::strcmp(arg, "--help") == 0;

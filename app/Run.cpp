@@ -5,6 +5,7 @@
 #include "app/SettingsPath.h"
 #include "app/ShutdownSignals.h"
 #include "app/SingleInstance.h"
+#include "app/Translations.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int run(platform::Services services)
 {
     // The program lives in the tray: only Exit ends it, never closing a window.
     QApplication::setQuitOnLastWindowClosed(false);
+    installTranslations();
     if (!claimOnlyInstance(*services.instance, *services.dialogs, *services.tray)) {
         return 0;
     }
@@ -57,6 +59,7 @@ int reportNoX11(char* argv0, bool showBox)
         int qtArgc = argv0 != nullptr ? 1 : 0;
         char* qtArgv[] = {argv0, nullptr};
         QApplication application(qtArgc, qtArgv);
+        installTranslations();
         // Qt's fallback platform would show the box to no one and wait for ever.
         if (QGuiApplication::platformName() == QLatin1String("wayland")) {
             platform::createDialogs()->information(programTitle(), noXDisplayText());

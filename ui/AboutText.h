@@ -2,6 +2,8 @@
 
 #include "Version.h"
 
+#include <QtGlobal>
+
 // The About window's texts, kept together so a new wording is one edit. The addresses sit
 // under ".example", which never resolves: a link clicked in a test reaches nobody.
 
@@ -9,10 +11,12 @@ namespace vistrel::ui::about {
 
 inline constexpr const char* caption = "About: Vistrel v" VISTREL_VERSION;
 inline constexpr const char* title = "Vistrel v " VISTREL_VERSION;
-inline constexpr const char* description =
+// Shown through the window's translation: English unless the locale is Russian.
+inline constexpr const char* description = QT_TRANSLATE_NOOP(
+    "vistrel::ui::TfmAbout",
     "Программа предназначена для проверки Vistrel - устройства управления обзором\n"
     "в авиасимуляторах. Программа также позволяет осуществить ступенчатое управление по оси Z "
-    "в игре \"ИЛ2 - штурмовик\".";
+    "в игре \"ИЛ2 - штурмовик\".");
 inline constexpr const char* notice = "© 2024";
 
 inline constexpr const char* firstAuthor = "Edo";

@@ -157,7 +157,7 @@ void TfmAbout::createTitleAndDescription(QWidget* panel)
                         QRect(8, 8, 313, 25), Qt::AlignHCenter | Qt::AlignTop);
     title->setFont(namedFont(QStringLiteral("Arial"), 21, true));
 
-    auto* text = place(new QLabel(QString::fromUtf8(about::description), panel), "Label1",
+    auto* text = place(new QLabel(tr(about::description), panel), "Label1",
                        QRect(8, 40, 313, 105), Qt::AlignHCenter | Qt::AlignTop);
     text->setWordWrap(true);
 }

@@ -59,7 +59,7 @@ void TfmRX_F11F12::createGroup()
 {
     QGroupBox* group =
         addGroup(this, "GroupBox4", QStringLiteral(" Position Z: "), {3, 2, 142, 367});
-    group->setToolTip(QStringLiteral("Индикатор нажатий кнопок F11 и F12."));
+    group->setToolTip(tr("Индикатор нажатий кнопок F11 и F12."));
     createSlider(group);
     createScale(group);
     createEnds(group);

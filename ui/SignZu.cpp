@@ -63,7 +63,7 @@ void TfmSignZ::createLabel()
     QPalette black = label->palette();
     black.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(black);
-    label->setToolTip(QStringLiteral("Управление по оси Z включено"));
+    label->setToolTip(tr("Управление по оси Z включено"));
 }
 
 void TfmSignZ::showEvent(QShowEvent* event)

@@ -112,13 +112,13 @@ void TfmTurning::setHiddenAtStartUp(QList<QWidget*> windows)
 void TfmTurning::createDeviceBox()
 {
     QGroupBox* box = addGroup(this, "v", QStringLiteral(" Joystick Info "), {0, 0, 345, 89});
-    box->setToolTip(QStringLiteral("Информация о джойстике с выбранным ID."));
+    box->setToolTip(tr("Информация о джойстике с выбранным ID."));
 
     Label* idLabel =
         addLabel(box, "Label1", QStringLiteral("Joystick ID:"), {24, 16, 0, 13}, false);
     idLabel->adjustSize();
     seID_ = createSpinEdit(box, TweakField::seID, {88, 8, 57, 21});
-    seID_->setToolTip(QStringLiteral("ID - номер выбранного джойстика."));
+    seID_->setToolTip(tr("ID - номер выбранного джойстика."));
 
     lbConnected_ = addLabel(box, "lbConnected", QStringLiteral("not connected"), {168, 16, 161, 13},
                             true, Qt::AlignHCenter);
@@ -142,7 +142,7 @@ SpinEdit* TfmTurning::addField(QGroupBox* box, TweakField field, const char* lab
     addLabel(box, labelName, QLatin1String(label), {8, labelTop, labelWidth, 13}, false,
              Qt::AlignRight);
     SpinEdit* edit = createSpinEdit(box, field, {88, fieldTop, 57, 21});
-    edit->setToolTip(QString::fromUtf8(hint));
+    edit->setToolTip(tr(hint));
     return edit;
 }
 
@@ -151,41 +151,43 @@ void TfmTurning::createTuningBox()
     QGroupBox* box = addGroup(this, "GroupBox1", QStringLiteral(" Z-axe: "), {0, 96, 153, 273});
 
     sbZmax_ = addField(box, TweakField::sbZmax, "Z max", "Label6", 12, 72, 8,
-                       "Zmax (Zmin...65535) - задает максимальную координату\r\n"
-                       "по оси Z. Координаты, равные и большие Zmax, будут\r\n"
-                       "соответствовать углу обзора 30 градусов\r\n"
-                       "- \"Прильнуть к прицелу\".");
+                       QT_TR_NOOP("Zmax (Zmin...65535) - задает максимальную координату\r\n"
+                                  "по оси Z. Координаты, равные и большие Zmax, будут\r\n"
+                                  "соответствовать углу обзора 30 градусов\r\n"
+                                  "- \"Прильнуть к прицелу\"."));
     sbZmin_ = addField(box, TweakField::sbZmin, "Z min", "Label7", 36, 72, 32,
-                       "Zmin (0...Zmax) - задает минимальную координату по оси Z.\r\n"
-                       "Координаты, равные и меньшие Zmin, будут соответствовать\r\n"
-                       "углу обзора 90 градусов - \"Широкоугольный обзор\".");
+                       QT_TR_NOOP("Zmin (0...Zmax) - задает минимальную координату по оси Z.\r\n"
+                                  "Координаты, равные и меньшие Zmin, будут соответствовать\r\n"
+                                  "углу обзора 90 градусов - \"Широкоугольный обзор\"."));
     addBevel(box, "Bevel1", 66);
     seXZk_ = addField(box, TweakField::seXZk, "Xz Coefficient:", "Label9", 76, 73, 72,
-                      "(0 ... 500) - компенсация спада координаты Z\r\n"
-                      "при отклонении обзора от центра по оси X.");
+                      QT_TR_NOOP("(0 ... 500) - компенсация спада координаты Z\r\n"
+                                 "при отклонении обзора от центра по оси X."));
     seYZk_ = addField(box, TweakField::seYZk, "Yz Coefficient:", "Label8", 100, 73, 96,
-                      "(0 ... 500) - компенсация спада координаты Z\r\n"
-                      "при отклонении обзора от центра по оси Y.");
-    sbZoffset_ = addField(box, TweakField::sbZoffset, "Z offset", "Label18", 124, 73, 120,
-                          "(-100...100) - смещение, необходимое для компенсации\r\n"
-                          "несимметричного влияния на Z координаты Y.\r\n"
-                          "(если излучатель закреплен на лбу, приблизительно равно -25)");
+                      QT_TR_NOOP("(0 ... 500) - компенсация спада координаты Z\r\n"
+                                 "при отклонении обзора от центра по оси Y."));
+    sbZoffset_ =
+        addField(box, TweakField::sbZoffset, "Z offset", "Label18", 124, 73, 120,
+                 QT_TR_NOOP("(-100...100) - смещение, необходимое для компенсации\r\n"
+                            "несимметричного влияния на Z координаты Y.\r\n"
+                            "(если излучатель закреплен на лбу, приблизительно равно -25)"));
     sbRadius_ = addField(box, TweakField::sbRadius, "Radius", "Label16", 148, 73, 144,
-                         "(0...141) - задает максимальное расстояние от прицела,\r\n"
-                         "на котором будет действовать управление по координате Z.\r\n"
-                         "Красная окружность на индикаторе показывает эту границу.");
+                         QT_TR_NOOP("(0...141) - задает максимальное расстояние от прицела,\r\n"
+                                    "на котором будет действовать управление по координате Z.\r\n"
+                                    "Красная окружность на индикаторе показывает эту границу."));
     addBevel(box, "Bevel2", 178);
-    sbHisteresis_ = addField(box, TweakField::sbHisteresis, "Hysteresis", "Label19", 188, 73, 184,
-                             "(0...100) - гистерезис по оси Z. Определяет сдвиги границ\r\n"
-                             "ступеней в процентах от (Zmax-Zmin) при увеличении\r\n"
-                             "и уменьшении координаты Z. Это дает возможность\r\n"
-                             "устранить \"дрожание\" по оси Z на границах ступеней обзора.");
+    sbHisteresis_ =
+        addField(box, TweakField::sbHisteresis, "Hysteresis", "Label19", 188, 73, 184,
+                 QT_TR_NOOP("(0...100) - гистерезис по оси Z. Определяет сдвиги границ\r\n"
+                            "ступеней в процентах от (Zmax-Zmin) при увеличении\r\n"
+                            "и уменьшении координаты Z. Это дает возможность\r\n"
+                            "устранить \"дрожание\" по оси Z на границах ступеней обзора."));
     seSmooth_ = addField(box, TweakField::seSmooth, "Smotth Z", "Label2", 212, 73, 208,
-                         "(1 ... 64) Уровень сглаживания координат по оси Z.");
+                         QT_TR_NOOP("(1 ... 64) Уровень сглаживания координат по оси Z."));
     sbDZtime_ = addField(box, TweakField::sbDZtime, "dZ time", "Label17", 236, 73, 232,
-                         "(10...100) - временной интервал в миллисекундах,\r\n"
-                         "через который посылаются, при необходимости,\r\n"
-                         "виртуальные нажатия кнопок F11 и F12.");
+                         QT_TR_NOOP("(10...100) - временной интервал в миллисекундах,\r\n"
+                                    "через который посылаются, при необходимости,\r\n"
+                                    "виртуальные нажатия кнопок F11 и F12."));
 }
 
 void TfmTurning::createSearchButton()
@@ -200,7 +202,7 @@ void TfmTurning::createSearchButton()
     btSearchVL_->setContentAlignment(Qt::AlignRight);
     btSearchVL_->setCursor(Qt::PointingHandCursor);
     // The button's hint is kept but never shown as a tooltip.
-    btSearchVL_->setStatusTip(QStringLiteral("Найти Vistrel"));
+    btSearchVL_->setStatusTip(tr("Найти Vistrel"));
 }
 
 void TfmTurning::createModeAndSign()
@@ -212,8 +214,7 @@ void TfmTurning::createModeAndSign()
     cbShow_->setObjectName(QStringLiteral("cbShow"));
     cbShow_->setGeometry(8, 16, 169, 17);
     cbShow_->setChecked(core::kDefaultShowZSign);
-    cbShow_->setToolTip(
-        QStringLiteral("Показывать OnScreen индикатор\r\nвключения управления по осиZ."));
+    cbShow_->setToolTip(tr("Показывать OnScreen индикатор\r\nвключения управления по осиZ."));
 
     rgZtype_ = new RadioGroup(QStringLiteral("Z-control: "), this);
     rgZtype_->setObjectName(QStringLiteral("rgZtype"));
@@ -226,9 +227,9 @@ void TfmTurning::createModeAndSign()
     rgZtype_->setItems(items);
     rgZtype_->setColumns(3);
     rgZtype_->setItemIndex(core::kDefaultZModeIndex);
-    rgZtype_->setToolTip(QStringLiteral("Режим управления по оси Z:\r\n3 - трехступенчатый,\r\n"
-                                        "13 - тринадцатиступенчатый,\r\n"
-                                        "Off - управление по оси Z отключено."));
+    rgZtype_->setToolTip(tr("Режим управления по оси Z:\r\n3 - трехступенчатый,\r\n"
+                            "13 - тринадцатиступенчатый,\r\n"
+                            "Off - управление по оси Z отключено."));
 }
 
 void TfmTurning::createHotKeyBox()
@@ -236,18 +237,18 @@ void TfmTurning::createHotKeyBox()
     auto* box = new GroupBox(QStringLiteral(" HotKey: "), this);
     box->setObjectName(QStringLiteral("GroupBox2"));
     box->setGeometry(160, 320, 185, 49);
-    box->setToolTip(QStringLiteral("Горячая кнопка ВКЛ/ВЫКЛ оси Z"));
+    box->setToolTip(tr("Горячая кнопка ВКЛ/ВЫКЛ оси Z"));
 
     hotKey_ = new HotKeyEdit(box);
     hotKey_->setObjectName(QStringLiteral("HotKey"));
     hotKey_->setGeometry(8, 20, 121, 19);
     hotKey_->setHotKey(static_cast<std::uint16_t>(core::kDefaultHotKey));
-    hotKey_->setToolTip(QStringLiteral("Назначьте Вашу Горячую кнопку"));
+    hotKey_->setToolTip(tr("Назначьте Вашу Горячую кнопку"));
 
     bHotKey_ = new QPushButton(QStringLiteral("OK"), box);
     bHotKey_->setObjectName(QStringLiteral("bHotKey"));
     bHotKey_->setGeometry(136, 16, 41, 25);
-    bHotKey_->setToolTip(QStringLiteral("Принять изменения"));
+    bHotKey_->setToolTip(tr("Принять изменения"));
 }
 
 // After the defaults are in: the window description's values raise no handler; the first

@@ -193,7 +193,7 @@ void TfmMain::createInBox()
     shArea_->setGeometry(4, 18, 19, 256);
     shArea_->setBrush(kAqua);
     shArea_->setPen(QPen(palette().color(QPalette::Window), 1));
-    shArea_->setToolTip(QStringLiteral("Индикатор границ для выходного значения по оси Z."));
+    shArea_->setToolTip(tr("Индикатор границ для выходного значения по оси Z."));
 
     Panel* panel = addLoweredPanel(group, "Panel1", {8, 16, 12, 260});
     gZin_ = new Gauge(panel);
@@ -204,7 +204,7 @@ void TfmMain::createInBox()
     gZin_->setProgress(0);
     gZin_->setBackgroundColor(palette().color(QPalette::Window));
     gZin_->setBarColor(kBlue);
-    gZin_->setToolTip(QStringLiteral("Индикатор входного значения по оси Z."));
+    gZin_->setToolTip(tr("Индикатор входного значения по оси Z."));
     markOpaque(*gZin_);
 }
 
@@ -213,7 +213,7 @@ void TfmMain::createXYBox()
     QGroupBox* group = addGroup(this, "GroupBox1", QStringLiteral(" X and Y "), {32, 0, 270, 281});
 
     panel_ = addLoweredPanel(group, "Panel", {5, 16, 260, 260});
-    panel_->setToolTip(QStringLiteral("Индикатор X и Y:\r\nКликните, чтобы стереть трек."));
+    panel_->setToolTip(tr("Индикатор X и Y:\r\nКликните, чтобы стереть трек."));
     connect(panel_, &Panel::clicked, this, &TfmMain::PanelClick);
 
     // Stacked bottom to top: the track image, the crosshair glyph, the radius circle.
@@ -251,7 +251,7 @@ void TfmMain::createOutBox()
     gZ_->setProgress(kDesignZmin);
     gZ_->setBackgroundColor(Qt::black);
     gZ_->setBarColor(kAqua);
-    gZ_->setToolTip(QStringLiteral("Индикатор выходного значения по оси Z."));
+    gZ_->setToolTip(tr("Индикатор выходного значения по оси Z."));
     markOpaque(*gZ_);
 
     aimScale_ = new FrameStrip(group);
@@ -259,7 +259,7 @@ void TfmMain::createOutBox()
     aimScale_->setGeometry(24, 16, pictures::kStepScaleFrameWidth, pictures::kStepScaleHeight);
     aimScale_->setStrip(pictures::stepScaleStrip(), pictures::kStepScaleFrames);
     aimScale_->setFrame(1);
-    aimScale_->setToolTip(QStringLiteral("Индикатор границ ступеней управления по оси Z."));
+    aimScale_->setToolTip(tr("Индикатор границ ступеней управления по оси Z."));
     connect(aimScale_, &FrameStrip::clicked, this, &TfmMain::aimScaleClick);
 }
 
@@ -267,7 +267,7 @@ void TfmMain::createCoordinates()
 {
     QGroupBox* group =
         addGroup(this, "GroupBox4", QStringLiteral(" Coordinates "), {2, 288, 111, 81});
-    group->setToolTip(QStringLiteral("Текущие координаты X, Y, и Z."));
+    group->setToolTip(tr("Текущие координаты X, Y, и Z."));
     const char* names[] = {"Label1", "Label2", "Label3"};
     const char* captions[] = {"X :", "Y :", "Z :"};
     QLabel** readouts[] = {&lbX_, &lbY_, &lbZ_};
@@ -288,16 +288,16 @@ void TfmMain::createOrientation()
     group->setGeometry(120, 288, 105, 81);
     cbInvertX_ =
         addCheckBox(group, "cbInvertX", QStringLiteral("Invert X"), {8, 16, 89, 17},
-                    QStringLiteral("Инвертировать ось X\r\n(Действует только на индикатор)"));
+                    tr("Инвертировать ось X\r\n(Действует только на индикатор)"));
     cbInvertY_ =
         addCheckBox(group, "cbInvertY", QStringLiteral("Invert Y"), {8, 32, 89, 17},
-                    QStringLiteral("Инвертировать ось Y\r\n(Действует только на индикатор)"));
+                    tr("Инвертировать ось Y\r\n(Действует только на индикатор)"));
     auto* bevel = new BevelLine(group);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setGeometry(3, 53, 98, 2);
     cbSwapAxes_ =
         addCheckBox(group, "cbSwapAxes", QStringLiteral("Swap Axes"), {8, 56, 89, 17},
-                    QStringLiteral("Поменять оси X и Y.\r\n(Действует на индикатор и ось Z)"));
+                    tr("Поменять оси X и Y.\r\n(Действует на индикатор и ось Z)"));
 }
 
 void TfmMain::createSwitch()
@@ -310,12 +310,12 @@ void TfmMain::createSwitch()
     sbMOVE_->setLinkStyle();
     sbMOVE_->setGlyph(pictures::zMovingGlyph());
     sbMOVE_->setToggle(true);
-    sbMOVE_->setToolTip(QStringLiteral("Вкл/Выкл управления по оси Z."));
+    sbMOVE_->setToolTip(tr("Вкл/Выкл управления по оси Z."));
     connect(sbMOVE_, &SpeedButton::clicked, this, &TfmMain::sbMOVEClick);
 
     cbShowTrack_ =
         addCheckBox(this, "cbShowTrack", QStringLiteral("Show Track"), {232, 344, 105, 17},
-                    QStringLiteral("Показывать трек на индикаторе."));
+                    tr("Показывать трек на индикаторе."));
     // Every change of the state, also one made by restoring the stored value.
     connect(cbShowTrack_, &QCheckBox::toggled, this, &TfmMain::cbShowTrackClick);
     // The track and the crosshair follow these at the next poll.

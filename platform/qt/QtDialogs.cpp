@@ -33,7 +33,8 @@ void QtDialogs::show(QMessageBox::Icon icon, const QString& caption, const QStri
 {
     QWidget* focused = QApplication::focusWidget();
     QMessageBox box(icon, caption, text, QMessageBox::Ok, focused ? focused->window() : nullptr);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("ОК")); // Cyrillic O and K
+    // Cyrillic O and K under a Russian locale, "OK" under any other.
+    box.button(QMessageBox::Ok)->setText(QCoreApplication::translate("QtDialogs", "ОК"));
     box.exec();
 }
 

@@ -29,7 +29,8 @@ for c in "${cases[@]}"; do
     read -r -a argv <<<"$args"
     [ -n "$args" ] || argv=("")
     status=0
-    (cd "$tmp" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb HOME="$tmp/home" \
+    (cd "$tmp" && env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C \
+        QT_QPA_PLATFORM=xcb HOME="$tmp/home" \
         XDG_RUNTIME_DIR="$tmp/runtime" "$tmp/bin/vistrel" "${argv[@]}" >"$tmp/out" 2>"$tmp/err") ||
         status=$?
     [ "$status" = "$want_status" ] || fail "'$args': status $status, expected $want_status"
@@ -38,5 +39,13 @@ for c in "${cases[@]}"; do
     rm "$tmp/out" "$tmp/err"
     left=$(cd "$tmp" && find . -mindepth 1 | sort | tr '\n' ' ')
     [ "$left" = "./bin ./bin/vistrel ./home ./runtime " ] || fail "'$args' left: $left"
+done
+
+# --help in the user's language: Russian under a Russian locale, English under any other.
+for c in "ru_RU.UTF-8;Использование: vistrel [--help | --version]" \
+    "de_DE.UTF-8;Usage: vistrel [--help | --version]"; do
+    IFS=';' read -r locale want <<<"$c"
+    got=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$locale" "$tmp/bin/vistrel" --help | head -n 1)
+    [ "$got" = "$want" ] || fail "--help under $locale printed $got"
 done
 echo PASS

@@ -65,6 +65,16 @@ e2e_wait_no_window() {
     done
 }
 
+# e2e_hint_window: the program's shown hint, if any.
+e2e_hint_window() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
+        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_TOOLTIP' &&
+            { echo "$w"; return 0; }
+    done
+    return 0
+}
+
 # e2e_wait_tray: waits for the program's icon to be embedded in the tray; E2E_TRAY is its
 # window.
 e2e_wait_tray() {
