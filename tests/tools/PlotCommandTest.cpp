@@ -199,7 +199,7 @@ TEST_F(PlotCommand, AReadOnlyPictureIsLeftAlone)
     const ToolRun run = plot({"--out", out.string(), kExample});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "vistrel-trace plot: --out: " + out.string() + " is read-only\n");
-    EXPECT_EQ(tool_run::slurp(out), "old");
+    EXPECT_TRUE(tool_run::slurp(out) == "old");
 }
 
 // Two samples 49 days apart: the quiet weeks cost nothing per millisecond, so the plot ends

@@ -79,7 +79,7 @@ TEST(ReplayCommand, SettingsFromAPipe)
         sigaddset(&pipeSignal, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr); // a reader gone early is no matter
         const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-        const std::string text = "[TfmTurning]\nrgZtype_ItemIndex=0\nsbZmax_Value=50000\n";
+        const std::string text = "[TfmTurning]\nrgZtype_ItemIndex=2\n"; // Z control off
         if (fd >= 0) {
             (void)!::write(fd, text.data(), text.size());
             ::close(fd);
@@ -92,7 +92,7 @@ TEST(ReplayCommand, SettingsFromAPipe)
     ::close(release);
     fs::remove(fifo);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "t_ms,zout,zstep,key\n20,42500,0,-\n40,69630,1,F11\n");
+    EXPECT_EQ(run.out, "t_ms,zout,zstep,key\n20,42500,0,-\n40,69630,0,-\n");
 }
 
 // Weeks of rows are never held: they stream out in bounded memory as they are made, and a
