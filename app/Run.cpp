@@ -37,6 +37,10 @@ int run(platform::Services services)
         sayOnStderr(text);
         services.dialogs->information(programTitle(), text);
     }
+    // A head tracker the user may not read is left out by the joystick layer in silence.
+    for (const std::string& device : services.joystick->unreadableDevices()) {
+        sayOnStderr(QString::fromStdString("Cannot read " + device));
+    }
     ShutdownSignals shutdownSignals;
     const SettingsLocation settings = settingsLocation();
     if (settings.perUser) {

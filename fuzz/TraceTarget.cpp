@@ -73,6 +73,10 @@ Outcome readLineByLine(std::string_view bytes)
         const std::size_t nl = bytes.find('\n');
         const std::string_view line = bytes.substr(0, nl);
         bytes = nl == npos ? std::string_view() : bytes.substr(nl + 1);
+        if (line.size() > trace::kMaxLineBytes) {
+            out.failed = true;
+            return out;
+        }
         TracePoint p;
         const LineKind kind = trace::parseTraceLine(line, out.points.empty(), p, out.error);
         if (kind == LineKind::Skipped) {

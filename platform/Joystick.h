@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vistrel::platform {
 
@@ -46,6 +48,10 @@ public:
     virtual bool quietAt(unsigned /*id*/) { return false; }
     // Called on this thread when a watched device speaks after a read found it quiet.
     virtual void setSpeakHandler(std::function<void()> /*handler*/) {}
+
+    // Devices that may be joysticks but that this user may not read, so no ID shows them:
+    // each as its node and the reason, "/dev/input/event5: permission denied".
+    virtual std::vector<std::string> unreadableDevices() { return {}; }
 };
 
 // The SDL-backed service.

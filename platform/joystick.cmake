@@ -5,7 +5,8 @@ target_sources(vistrel_platform PRIVATE
   sdl/JoystickSubsystem.cpp
   sdl/SdlJoystick.cpp
   sdl/DeviceWatch.cpp
-  sdl/AxisOnlyDevices.cpp)
+  sdl/AxisOnlyDevices.cpp
+  sdl/UnreadableNodes.cpp)
 target_link_libraries(vistrel_platform PRIVATE SDL2::SDL2)
 target_sources(vistrel_platform_testing PRIVATE
   sdl/VirtualJoystick.cpp

@@ -3,7 +3,9 @@
 #include "core/DeviceNaming.h"
 #include "tools/Commands.h"
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace vistrel::trace {
 
@@ -11,7 +13,7 @@ namespace {
 constexpr unsigned kIdCount = 16;
 }
 
-int listDevices(platform::Joystick& joystick, std::FILE* out)
+int listDevices(platform::Joystick& joystick, std::FILE* out, std::FILE* errors)
 {
     int found = 0;
     for (unsigned id = 0; id < kIdCount; ++id) {
@@ -32,7 +34,17 @@ int listDevices(platform::Joystick& joystick, std::FILE* out)
     if (found == 0) {
         std::fputs("No joystick at IDs 0..15.\n", out);
     }
-    return 0;
+    // SDL leaves out what it may not open, without a word: say what is missing and why.
+    const std::vector<std::string> unreadable = joystick.unreadableDevices();
+    for (const std::string& node : unreadable) {
+        std::fprintf(errors, "vistrel-trace devices: %s\n", node.c_str());
+    }
+    if (!unreadable.empty()) {
+        std::fputs("vistrel-trace devices: this user may not read the device there; see the "
+                   "README's trouble-shooting (the input group, or uaccess through logind)\n",
+                   errors);
+    }
+    return found == 0 && !unreadable.empty() ? 1 : 0;
 }
 
 int runDevices(const std::vector<std::string>& args)
@@ -43,7 +55,7 @@ int runDevices(const std::vector<std::string>& args)
     }
     platform::prepareJoystickProcess(); // one thread so far
     auto joystick = platform::createJoystick();
-    return listDevices(*joystick, stdout);
+    return listDevices(*joystick, stdout, stderr);
 }
 
 } // namespace vistrel::trace

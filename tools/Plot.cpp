@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vistrel::trace {
@@ -144,14 +145,26 @@ std::optional<std::string> outputProblem(const std::string& out)
     const fs::path path(out);
     std::error_code ec;
     if (fs::is_directory(path, ec)) {
-        return "--out: " + out + " is a folder";
+        return "--out: " + printable(out) + " is a folder";
+    }
+    struct stat st = {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            return "--out: " + printable(out) + " is not a file";
+        }
+        // Write permission taken from the bits, so that nobody's read-only picture is
+        // replaced behind their back, not even by root.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+            ::access(path.c_str(), W_OK) != 0) {
+            return "--out: " + printable(out) + " is read-only";
+        }
     }
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) {
-        return "--out: " + folder.string() + " is not a folder";
+        return "--out: " + printable(folder.string()) + " is not a folder";
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        return "--out: cannot write in " + folder.string() + ": " + std::strerror(errno);
+        return "--out: cannot write in " + printable(folder.string()) + ": " + std::strerror(errno);
     }
     return std::nullopt;
 }

@@ -76,12 +76,9 @@ const core::StepLevels& PlotData::levelsAt(int32_t zStep) const
                                             core::kMaxStep)];
 }
 
-void PlotData::poll(const PollRecord& record)
+std::size_t PlotData::binOf(int64_t tMs)
 {
-    if (record.tMs < window_.fromMs || (window_.toMs && record.tMs > *window_.toMs)) {
-        return;
-    }
-    auto index = static_cast<std::size_t>((record.tMs - window_.fromMs) / binMs_);
+    auto index = static_cast<std::size_t>((tMs - window_.fromMs) / binMs_);
     while (index >= binLimit_) {
         for (std::size_t i = 0; i < binLimit_ / 2; ++i) {
             std::optional<PollColumn> joined = bins_[2 * i];
@@ -91,17 +88,53 @@ void PlotData::poll(const PollRecord& record)
         std::fill(bins_.begin() + static_cast<std::ptrdiff_t>(binLimit_ / 2), bins_.end(),
                   std::nullopt);
         binMs_ *= 2;
-        index = static_cast<std::size_t>((record.tMs - window_.fromMs) / binMs_);
+        index = static_cast<std::size_t>((tMs - window_.fromMs) / binMs_);
+    }
+    return index;
+}
+
+void PlotData::poll(const PollRecord& record)
+{
+    if (record.tMs < window_.fromMs || (window_.toMs && record.tMs > *window_.toMs)) {
+        return;
     }
     const int32_t zIn = core::inputZ(record.sample.wZpos);
-    merge(bins_[index],
+    merge(bins_[binOf(record.tMs)],
           PollColumn{ValueRange::of(zIn), ValueRange::of(record.zOut), !record.inside});
+    markPath(record.sample, record.inside);
+}
 
+// The same as its polls one by one: they are alike, so each bin they fall in takes the
+// values once, and the path gets one position.
+void PlotData::hold(const HoldRecord& record)
+{
+    // The ticks before the window sent no key: the step at its start is the hold's.
+    constexpr int64_t kTick = ReplayTimeline::kTickMs;
+    const int64_t lastBefore = std::min(record.toMs, window_.fromMs - 1);
+    if (lastBefore >= 0 && lastBefore / kTick * kTick >= record.fromMs) {
+        stepAtStart_ = record.zStep;
+    }
+    const int64_t from = std::max(record.fromMs, window_.fromMs);
+    const int64_t to = window_.toMs ? std::min(record.toMs, *window_.toMs) : record.toMs;
+    if (from > to) {
+        return;
+    }
+    const std::size_t last = binOf(to);
+    const PollColumn column{ValueRange::of(core::inputZ(record.sample.wZpos)),
+                            ValueRange::of(record.zOut), !record.inside};
+    for (std::size_t b = binOf(from); b <= last; ++b) {
+        merge(bins_[b], column);
+    }
+    markPath(record.sample, record.inside);
+}
+
+void PlotData::markPath(const core::Sample& sample, bool inside)
+{
     // The path: a line of cells from the last position, so that a jump stays connected.
     const int cells = path_.cells;
-    const int column = cellOf(record.sample.rawX, cells);
-    const int row = cells - 1 - cellOf(record.sample.rawY, cells);
-    const uint8_t how = record.inside ? PathGrid::kInside : PathGrid::kOutside;
+    const int column = cellOf(sample.rawX, cells);
+    const int row = cells - 1 - cellOf(sample.rawY, cells);
+    const uint8_t how = inside ? PathGrid::kInside : PathGrid::kOutside;
     mark(column, row, how);
     if (lastCell_ >= 0) {
         int c = lastCell_ % cells;
@@ -127,9 +160,9 @@ void PlotData::poll(const PollRecord& record)
     }
     lastCell_ = row * cells + column;
     if (!first_) {
-        first_ = record.sample;
+        first_ = sample;
     }
-    last_ = record.sample;
+    last_ = sample;
 }
 
 void PlotData::mark(int column, int row, uint8_t how)

@@ -81,6 +81,7 @@ public:
 
     void poll(const PollRecord& record) override;
     void tick(const TickRecord& record) override;
+    void hold(const HoldRecord& record) override;
     // Called once the replay has polled its last millisecond.
     void finish(int64_t lastPolledMs);
 
@@ -106,6 +107,9 @@ public:
     std::optional<core::Sample> lastSample() const { return last_; }
 
 private:
+    // The bin of a time in the window, the bins widened until it has one.
+    std::size_t binOf(int64_t tMs);
+    void markPath(const core::Sample& sample, bool inside);
     void mark(int column, int row, uint8_t how);
 
     core::StepInputs step_;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <unistd.h>
@@ -25,8 +26,8 @@ void requestStop(int)
     stopRequested = 1;
 }
 
-// SIGINT and SIGTERM end the recording instead of the process while this lives.
-// No SA_RESTART, so a sleeping poll loop wakes at once.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the recording instead of the process
+// while this lives. No SA_RESTART, so a sleeping poll loop wakes at once.
 class StopOnSignals
 {
 public:
@@ -38,11 +39,13 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &oldInt_);
         sigaction(SIGTERM, &action, &oldTerm_);
+        sigaction(SIGHUP, &action, &oldHup_);
     }
     ~StopOnSignals()
     {
         sigaction(SIGINT, &oldInt_, nullptr);
         sigaction(SIGTERM, &oldTerm_, nullptr);
+        sigaction(SIGHUP, &oldHup_, nullptr);
     }
     StopOnSignals(const StopOnSignals&) = delete;
     StopOnSignals& operator=(const StopOnSignals&) = delete;
@@ -52,6 +55,7 @@ public:
 private:
     struct sigaction oldInt_ = {};
     struct sigaction oldTerm_ = {};
+    struct sigaction oldHup_ = {};
 };
 
 class MonotonicClock
@@ -149,7 +153,7 @@ bool parseSeconds(const std::string& text, std::int64_t& ms)
     return true;
 }
 
-// Polls until told to stop; the trace gets every change it saw.
+// Polls until told to stop or a write fails; the trace gets every change it saw.
 void pollLoop(platform::Joystick& joystick, const RecordOptions& options,
               platform::JoyInfo position, RecordWriter& writer, Progress& progress)
 {
@@ -163,7 +167,9 @@ void pollLoop(platform::Joystick& joystick, const RecordOptions& options,
         }
         // A device that went away leaves its last values, as the program itself sees it.
         const bool present = joystick.readPosition(options.id, position);
-        writer.sample(t, position);
+        if (!writer.sample(t, position)) {
+            break;
+        }
         progress.show(t, writer.rows(), position, present);
         // Missed ticks are skipped, not caught up in a burst.
         tickMs = std::max(tickMs + 1, t + 1);
@@ -225,8 +231,8 @@ int recordTrace(platform::Joystick& joystick, const RecordOptions& options, std:
     if (!toStdout) {
         file.reset(std::fopen(options.out.c_str(), "w"));
         if (!file) {
-            std::fprintf(messages, "vistrel-trace record: cannot open '%s' for writing\n",
-                         options.out.c_str());
+            std::fprintf(messages, "vistrel-trace record: cannot open '%s' for writing: %s\n",
+                         options.out.c_str(), std::strerror(errno));
             return 2;
         }
     }
@@ -234,13 +240,17 @@ int recordTrace(platform::Joystick& joystick, const RecordOptions& options, std:
 
     RecordWriter writer(out);
     Progress progress(messages, options.id);
-    pollLoop(joystick, options, probe, writer, progress);
+    if (writer.error() == 0) {
+        pollLoop(joystick, options, probe, writer, progress);
+    }
     progress.finish();
 
-    const bool written = std::fflush(out) == 0 && std::ferror(out) == 0 &&
-                         (toStdout || std::fclose(file.release()) == 0);
-    if (!written) {
-        std::fprintf(messages, "vistrel-trace record: writing the trace failed\n");
+    const int error = writer.error() != 0                          ? writer.error()
+                      : toStdout || std::fclose(file.release()) == 0 ? 0
+                                                                     : errno;
+    if (error != 0) {
+        std::fprintf(messages, "vistrel-trace record: writing the trace failed after %ld rows: %s\n",
+                     writer.rows(), std::strerror(error));
         return 1;
     }
     std::fprintf(messages, "vistrel-trace record: %ld rows\n", writer.rows());

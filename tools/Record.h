@@ -13,7 +13,7 @@ namespace vistrel::trace {
 struct RecordOptions
 {
     unsigned id = 0;
-    std::optional<std::int64_t> durationMs; // none: until SIGINT or SIGTERM
+    std::optional<std::int64_t> durationMs; // none: until SIGINT, SIGTERM or SIGHUP
     std::string out;                        // empty or "-": standard output
 };
 
@@ -23,9 +23,10 @@ std::optional<RecordOptions> parseRecordOptions(const std::vector<std::string>& 
                                                 std::string& error);
 
 // Polls joystick `options.id` once a millisecond into a trace until the time is up or
-// SIGINT/SIGTERM arrives, then closes the trace whole. Messages and a progress line go
-// to `messages`. Returns the exit status: 2 when there is no joystick at the ID or the
-// output cannot be opened, 1 when writing fails.
+// SIGINT/SIGTERM/SIGHUP arrives, then closes the trace whole; each row is in the file as
+// soon as it is recorded. Messages and a progress line go to `messages`. Returns the exit
+// status: 2 when there is no joystick at the ID or the output cannot be opened, 1 as soon
+// as a write fails (with the reason).
 int recordTrace(platform::Joystick& joystick, const RecordOptions& options, std::FILE* messages);
 
 } // namespace vistrel::trace

@@ -55,7 +55,7 @@ std::optional<TraceInput> TraceInput::open(const std::string& trace, std::string
     if (trace != "-") {
         input.file_.reset(std::fopen(trace.c_str(), "rb"));
         if (!input.file_) {
-            error = "cannot read " + trace + ": " + std::strerror(errno);
+            error = "cannot read " + printable(trace) + ": " + std::strerror(errno);
             return std::nullopt;
         }
         input.name_ = trace;
@@ -63,7 +63,8 @@ std::optional<TraceInput> TraceInput::open(const std::string& trace, std::string
     return input;
 }
 
-// Nothing reaches stdout until the whole trace has been read and checked.
+// Rows go out as they are made: a trace of weeks is never held in memory, and a reader that
+// has seen enough can close the pipe. A bad line ends the run where it stands.
 int runReplay(const std::vector<std::string>& args)
 {
     std::string error;
@@ -79,13 +80,15 @@ int runReplay(const std::vector<std::string>& args)
     if (!input) {
         return failWith(error);
     }
-    const auto csv = replayStream(input->stream(), input->name(), *options, error);
-    if (!csv) {
-        return failWith(error);
-    }
-    if (std::fwrite(csv->data(), 1, csv->size(), stdout) != csv->size() ||
-        std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%scannot write the output: %s\n", kPrefix, std::strerror(errno));
+    try {
+        CsvStream rows(stdout);
+        const auto end = replayInto(input->stream(), input->name(), *options, rows, error);
+        rows.flush();
+        if (!end) {
+            return failWith(error);
+        }
+    } catch (const OutputError& e) {
+        std::fprintf(stderr, "%scannot write the output: %s\n", kPrefix, e.what());
         return 1;
     }
     return 0;

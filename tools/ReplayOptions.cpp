@@ -1,6 +1,6 @@
 #include "tools/ReplayOptions.h"
 
-#include "settings/IniFile.h"
+#include "settings/IniText.h"
 #include "settings/ValueText.h"
 #include "tools/TraceReader.h"
 
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace vistrel::trace {
 
@@ -122,22 +123,38 @@ bool knownFlag(std::string_view flag)
            flag == "--until";
 }
 
-// Reason the file cannot be read, or nothing when it can.
-std::optional<std::string> unreadable(const std::filesystem::path& file)
+// Larger than any settings file the program writes by far.
+constexpr std::size_t kMaxIniBytes = std::size_t{64} << 20;
+
+// The file's bytes, read once: a pipe (`--ini <(...)`) can be read only once.
+std::optional<std::string> settingsText(const std::filesystem::path& file, std::string& reason)
 {
     std::FILE* f = std::fopen(file.c_str(), "rb");
     if (!f) {
-        return std::string(std::strerror(errno));
+        reason = std::strerror(errno);
+        return std::nullopt;
     }
-    char probe = 0;
-    std::fread(&probe, 1, 1, f); // a directory opens but does not read
-    const bool failed = std::ferror(f) != 0;
-    const int readErrno = errno;
+    struct stat st = {};
+    std::string text;
+    if (::fstat(fileno(f), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        reason = S_ISDIR(st.st_mode) ? "it is a folder" : "not a file or a pipe";
+    } else {
+        char block[16384];
+        std::size_t got = 0;
+        while ((got = std::fread(block, 1, sizeof block, f)) > 0 && text.size() <= kMaxIniBytes) {
+            text.append(block, got);
+        }
+        if (std::ferror(f)) {
+            reason = std::strerror(errno);
+        } else if (text.size() > kMaxIniBytes) {
+            reason = "larger than " + std::to_string(kMaxIniBytes >> 20) + " MiB";
+        }
+    }
     std::fclose(f);
-    if (failed) {
-        return std::string(std::strerror(readErrno));
+    if (!reason.empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return text;
 }
 
 } // namespace
@@ -153,17 +170,19 @@ const char* replayUsage()
 std::optional<core::TweakSettings> readTweakSection(const std::filesystem::path& file,
                                                     std::string& error)
 {
-    if (const auto reason = unreadable(file)) {
-        error = "--ini: cannot read " + file.string() + ": " + *reason;
+    std::string reason;
+    const auto bytes = settingsText(file, reason);
+    if (!bytes) {
+        error = "--ini: cannot read " + printable(file.string()) + ": " + reason;
         return std::nullopt;
     }
     constexpr std::string_view kSection = "TfmTurning";
-    const settings::IniFile ini(file);
+    const settings::IniText ini(*bytes);
     core::TweakSettings s;
     for (std::size_t i = 0; i < core::kTweakFields.size(); ++i) {
         const auto field = static_cast<TweakField>(i);
         const core::SpinField& spin = core::kTweakFields[i];
-        const auto text = ini.read(kSection, std::string(spin.name) + "_Value");
+        const auto text = ini.value(kSection, std::string(spin.name) + "_Value");
         if (!text) {
             continue; // missing: unchanged
         }
@@ -177,7 +196,7 @@ std::optional<core::TweakSettings> readTweakSection(const std::filesystem::path&
             s.sbZmin = static_cast<int>(core::interlockedZmin(s.sbZmin, s.sbZmax));
         }
     }
-    if (const auto text = ini.read(kSection, "rgZtype_ItemIndex")) {
+    if (const auto text = ini.value(kSection, "rgZtype_ItemIndex")) {
         // Not an integer gives item 0; the radio group limits the index to -1..2.
         const long long index = settings::parseInteger(*text).value_or(0);
         s.rgZtype = static_cast<int>(std::clamp(index, -1LL, 2LL));

@@ -4,7 +4,9 @@
 #include "core/ZChain.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace vistrel::trace {
@@ -27,6 +29,18 @@ struct TickRecord
     core::StepKey key = core::StepKey::None;
 };
 
+// A quiet stretch: polls fromMs..toMs that all saw one sample and left ZOut as it was, and
+// the ticks among them, none of which sent a key.
+struct HoldRecord
+{
+    int64_t fromMs = 0;
+    int64_t toMs = 0;
+    core::Sample sample;
+    bool inside = false;
+    int32_t zOut = 0;
+    int32_t zStep = 0;
+};
+
 // What consumes a replay, in time order: every poll, and every tick after its poll.
 class TimelineSink
 {
@@ -34,6 +48,8 @@ public:
     virtual ~TimelineSink() = default;
     virtual void poll(const PollRecord& record) = 0;
     virtual void tick(const TickRecord& record) = 0;
+    // A stretch that may last weeks. Unless overridden, its polls and ticks one by one.
+    virtual void hold(const HoldRecord& record);
 };
 
 // The step controller's inputs as a replay holds them for its whole run.
@@ -51,7 +67,9 @@ constexpr int64_t replayEndMs(std::optional<int64_t> untilMs, int64_t lastSample
 void appendTickRow(std::string& out, int64_t tMs, int32_t zOut, int32_t zStep, core::StepKey key);
 
 // The Z chain on the program's clock: a poll every millisecond (t = 1, 2, ...) using the latest
-// sample at or before t, and a controller tick after every 20th poll, with Z control on.
+// sample at or before t, and a controller tick after every 20th poll, with Z control on. Once
+// a tick sends nothing and further polls cannot change ZOut, the rest up to the next sample
+// goes to the sink as one hold, so a gap of days costs no more than a gap of a second.
 class ReplayTimeline
 {
 public:
@@ -74,7 +92,8 @@ public:
 
 private:
     void runTo(int64_t lastMs);
-    void tick(int64_t tMs);
+    core::StepKey tick(int64_t tMs);
+    void holdTo(int64_t lastMs);
 
     core::ConditioningTuning tuning_;
     core::StepInputs step_;
@@ -88,7 +107,7 @@ private:
     int32_t zStep_ = 0;
 };
 
-// The replay's text: a row `t_ms,zout,zstep,key` per tick.
+// The replay's text in memory: a row `t_ms,zout,zstep,key` per tick.
 class CsvRows : public TimelineSink
 {
 public:
@@ -100,6 +119,31 @@ public:
 
 private:
     std::string rows_;
+};
+
+// The replay's text written out as it is made, header first. Throws OutputError when a write
+// fails (a closed pipe, a full disk).
+class CsvStream : public TimelineSink
+{
+public:
+    explicit CsvStream(std::FILE* out);
+
+    void poll(const PollRecord&) override {}
+    void tick(const TickRecord& record) override;
+    void hold(const HoldRecord& record) override;
+    // Writes what is still buffered; throws OutputError.
+    void flush();
+
+private:
+    void flushIfFull();
+
+    std::FILE* out_;
+    std::string buffer_;
+};
+
+struct OutputError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
 };
 
 } // namespace vistrel::trace

@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view kHeader = "t_ms,x,y,z";
 constexpr int64_t kAxisMax = 65535;
 constexpr std::size_t kBlock = std::size_t{1} << 20;
+static_assert(kMaxLineBytes < kBlock, "a whole line fits in a block");
 
 // Reads one decimal field up to the separator (or the end when last); false when malformed.
 // A number too large for the type reads as the largest value, so that it fails the range check.
@@ -41,6 +42,27 @@ bool takeField(std::string_view& rest, bool last, int64_t& value, std::string_vi
 
 } // namespace
 
+std::string printable(std::string_view bytes)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte >= 0x20 && byte < 0x7f) {
+            out += c;
+        } else {
+            // Control bytes would act on the terminal; others may be half a character.
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        }
+    }
+    return out;
+}
+
 LineKind parseTraceLine(std::string_view line, bool headerAllowed, TracePoint& point,
                         std::string& error)
 {
@@ -59,7 +81,7 @@ LineKind parseTraceLine(std::string_view line, bool headerAllowed, TracePoint& p
     for (int i = 0; i < 4; ++i) {
         if (!takeField(rest, i == 3, fields[i], texts[i])) {
             error =
-                "malformed line, expected t_ms,x,y,z: \"" + std::string(line.substr(0, 60)) + "\"";
+                "malformed line, expected t_ms,x,y,z: \"" + printable(line.substr(0, 60)) + "\"";
             return LineKind::Error;
         }
     }
@@ -88,7 +110,7 @@ TraceReader::TraceReader(std::FILE* stream, std::string name)
 
 bool TraceReader::fail(const std::string& message)
 {
-    error_ = name_ + ":" + std::to_string(lineNumber_) + ": " + message;
+    error_ = printable(name_) + ":" + std::to_string(lineNumber_) + ": " + message;
     return false;
 }
 
@@ -96,10 +118,18 @@ bool TraceReader::nextLine(std::string_view& line)
 {
     for (;;) {
         const char* data = buffer_.data();
-        if (const void* nl = std::memchr(data + begin_, '\n', end_ - begin_)) {
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - data);
-            line = {data + begin_, at - begin_};
-            begin_ = at + 1;
+        const void* nl = std::memchr(data + begin_, '\n', end_ - begin_);
+        const std::size_t length =
+            nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - (data + begin_))
+               : end_ - begin_;
+        // A line without end would otherwise take all the memory there is.
+        if (length > kMaxLineBytes) {
+            ++lineNumber_;
+            return fail("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+        }
+        if (nl) {
+            line = {data + begin_, length};
+            begin_ += length + 1;
             return true;
         }
         if (eof_) {
@@ -110,19 +140,16 @@ bool TraceReader::nextLine(std::string_view& line)
             begin_ = end_;
             return true;
         }
-        // Keep the partial line, grow when one line fills the whole buffer.
+        // Keep the partial line; it is shorter than the block.
         std::memmove(buffer_.data(), data + begin_, end_ - begin_);
         end_ -= begin_;
         begin_ = 0;
-        if (end_ == buffer_.size()) {
-            buffer_.resize(buffer_.size() * 2);
-        }
         const std::size_t got =
             std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, stream_);
         end_ += got;
         if (got == 0) {
             if (std::ferror(stream_)) {
-                error_ = name_ + ": cannot read: " + std::strerror(errno);
+                error_ = printable(name_) + ": cannot read: " + std::strerror(errno);
                 return false;
             }
             eof_ = true;

@@ -13,6 +13,13 @@ namespace vistrel::trace {
 // Largest time a trace may hold: a 32-bit millisecond count, about 49 days.
 inline constexpr int64_t kMaxTraceMs = 4294967295;
 
+// Longest line a trace may hold; a reading takes some 30 bytes.
+inline constexpr std::size_t kMaxLineBytes = 65536;
+
+// The bytes as they can be shown on a terminal: other than printable ASCII as \xNN, and a
+// backslash doubled.
+std::string printable(std::string_view bytes);
+
 // One line of a trace: `t_ms,x,y,z`.
 struct TracePoint
 {
@@ -39,7 +46,8 @@ public:
     // The stream stays owned by the caller; name is used in error messages.
     TraceReader(std::FILE* stream, std::string name);
 
-    // Next reading. False at the end of the trace or on an error (then error() is not empty).
+    // Next reading. False at the end of the trace or on an error (then error() is not empty),
+    // a line longer than kMaxLineBytes included.
     bool next(TracePoint& point);
     const std::string& error() const { return error_; }
 

@@ -3,6 +3,7 @@
 #include "platform/sdl/DeviceWatch.h"
 #include "platform/sdl/InProcessDevices.h"
 #include "platform/sdl/JoystickSubsystem.h"
+#include "platform/sdl/UnreadableNodes.h"
 
 #include <QAbstractEventDispatcher>
 #include <SDL.h>
@@ -89,6 +90,10 @@ public:
     void setSpeakHandler(std::function<void()> handler) override
     {
         speakHandler_ = std::move(handler);
+    }
+    std::vector<std::string> unreadableDevices() override
+    {
+        return sdl::unreadableJoystickNodes();
     }
 
 private:

@@ -12,7 +12,7 @@ namespace {
 std::string listed(platform::Joystick& joystick)
 {
     std::FILE* out = std::tmpfile();
-    EXPECT_EQ(listDevices(joystick, out), 0);
+    EXPECT_EQ(listDevices(joystick, out, stderr), 0);
     std::rewind(out);
     std::string text;
     for (int c; (c = std::fgetc(out)) != EOF;) {

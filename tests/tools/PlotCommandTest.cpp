@@ -188,3 +188,41 @@ TEST_F(PlotCommand, AFolderNamedLikeAPictureIsNoPlaceForOne)
               "vistrel-trace plot: --out: " + (dir_ / "taken.svg").string() + " is a folder\n");
     EXPECT_TRUE(fs::is_empty(dir_ / "taken.svg"));
 }
+
+// Nobody's read-only picture is replaced, not even by root: refused before the replay, as a
+// bad --out is.
+TEST_F(PlotCommand, AReadOnlyPictureIsLeftAlone)
+{
+    const fs::path out = dir_ / "kept.png";
+    tool_run::writeFile(fs::relative(out, tool_run::privateDir()).string(), "old");
+    fs::permissions(out, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ToolRun run = plot({"--out", out.string(), kExample});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "vistrel-trace plot: --out: " + out.string() + " is read-only\n");
+    EXPECT_TRUE(tool_run::slurp(out) == "old");
+}
+
+// Two samples 49 days apart: the quiet weeks cost nothing per millisecond, so the plot ends
+// (in bounded memory) with the whole span drawn.
+TEST_F(PlotCommand, AGapOfWeeksIsDrawn)
+{
+    const fs::path trace = dir_ / "gap.csv";
+    tool_run::writeFile(fs::relative(trace, tool_run::privateDir()).string(),
+                        "t_ms,x,y,z\n0,32767,32767,0\n4233600000,32767,32767,0\n");
+    const fs::path out = dir_ / "gap.png";
+    int pipe = -1;
+    const pid_t pid = tool_run::startLimited(
+        {"plot", "--out", out.string(), trace.string()}, rlim_t{256} << 20, pipe, dir_ / "err",
+        {"XDG_RUNTIME_DIR=" + (dir_ / "runtime").string()});
+    ASSERT_GT(pid, 0);
+    char byte = 0;
+    while (::read(pipe, &byte, 1) > 0) {
+    }
+    ::close(pipe);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << status << ": " << tool_run::slurp(dir_ / "err");
+    const QImage image(QString::fromStdString(out.string()));
+    EXPECT_EQ(image.width(), 1280);
+}

@@ -208,3 +208,83 @@ TEST(PlotData, PathMarksInsideAndOutsideAndJoinsJumps)
     }
     EXPECT_EQ(grid.at(centre, 0), 0);
 }
+
+namespace {
+
+// Passes polls and ticks on and leaves holds to the sink's default: one poll at a time.
+struct PollByPoll : TimelineSink
+{
+    explicit PollByPoll(PlotData& data) : data(data) {}
+    void poll(const PollRecord& record) override { data.poll(record); }
+    void tick(const TickRecord& record) override { data.tick(record); }
+    PlotData& data;
+};
+
+std::string describe(const ValueRange& r)
+{
+    return std::to_string(r.min) + ".." + std::to_string(r.max) + " " + std::to_string(r.first) +
+           "/" + std::to_string(r.last);
+}
+
+// Everything the picture is drawn from, as text.
+std::string drawn(const PlotData& data)
+{
+    std::ostringstream out;
+    out << data.toMs() << " " << data.lastPolledMs() << " start " << data.stepAtStart() << "\n";
+    for (const auto& c : data.pollColumns()) {
+        out << (c ? describe(c->zIn) + " " + describe(c->zOut) + (c->outside ? " out" : "") : "-")
+            << "\n";
+    }
+    for (const auto& c : data.stepColumns()) {
+        out << (c ? describe(c->zStep) + (c->up ? " up " + describe(*c->up) : "") +
+                        (c->down ? " down " + describe(*c->down) : "")
+                  : "-")
+            << "\n";
+    }
+    for (const KeyMark& k : data.keys()) {
+        out << k.tMs << (k.key == F11 ? " F11 " : " F12 ") << k.zStep << "\n";
+    }
+    for (const uint8_t m : data.path().marks) {
+        out << static_cast<int>(m);
+    }
+    const auto sample = [](const std::optional<core::Sample>& s) {
+        return s ? std::to_string(s->rawX) + "," + std::to_string(s->rawY) + "," +
+                       std::to_string(s->wZpos)
+                 : std::string("none");
+    };
+    out << "\n" << sample(data.firstSample()) << " " << sample(data.lastSample()) << "\n";
+    return out.str();
+}
+
+} // namespace
+
+// Quiet stretches come to the plot as holds; it must draw them as it draws their polls, with
+// the window starting or ending inside one.
+TEST(PlotData, AHoldIsDrawnAsItsPolls)
+{
+    const std::vector<std::pair<int64_t, core::Sample>> trace{
+        {0, {32767, 32767, 25535}},     {4000, {32767, 32767, 0}}, {9000, {65535, 32767, 0}},
+        {15000, {20000, 40000, 30000}}, {30000, {32767, 32767, 0}}};
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--mode", "3"},
+             {"--mode", "13", "--from", "5", "--to", "20"},
+             {"--mode", "3", "--smooth", "30", "--radius", "60", "--from", "9.01"},
+             {"--mode", "3", "--from", "4.0005", "--until", "40000"}}) {
+        const PlotOptions options = plotOptions(args);
+        const core::StepInputs step = replayStepInputs(options.replay.settings);
+        PlotData held(step, options.window, kLayout.timeColumns(), kLayout.pathCells());
+        PlotData polled(step, options.window, kLayout.timeColumns(), kLayout.pathCells());
+        PollByPoll byPoll(polled);
+        ReplayTimeline a(options.replay.settings, options.replay.untilMs, held);
+        ReplayTimeline b(options.replay.settings, options.replay.untilMs, byPoll);
+        for (const auto& [t, sample] : trace) {
+            a.add(t, sample);
+            b.add(t, sample);
+        }
+        a.finish();
+        b.finish();
+        held.finish(a.lastPolledMs());
+        polled.finish(b.lastPolledMs());
+        EXPECT_EQ(drawn(held), drawn(polled)) << testing::PrintToString(args);
+    }
+}

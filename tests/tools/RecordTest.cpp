@@ -8,14 +8,17 @@
 #include "tools/ReplayOptions.h"
 #include "tools/TraceReader.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <vector>
 
 namespace vistrel::trace {
@@ -171,6 +174,48 @@ TEST_F(RecordTest, MissingJoystickOrUnwritableOutputIsExitStatusTwo)
     options.out = (dir / "missing-dir" / "t.csv").string();
     EXPECT_EQ(recordTrace(*joystick, options, messages), 2);
     EXPECT_NE(messageText().find("cannot open"), std::string::npos);
+}
+
+// A disk that fills up mid-recording: the recording ends with the first write that fails,
+// says why, and leaves only whole rows. The disk is a tmpfs of two pages of our own.
+TEST_F(RecordTest, AFullDiskEndsTheRecordingAtOnce)
+{
+    const fs::path disk = dir / "disk";
+    fs::create_directories(disk);
+    if (::mount("vistrel-record-test", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC,
+                "size=8k,mode=0700") != 0) {
+        GTEST_SKIP() << "no tmpfs of our own here: " << std::strerror(errno);
+    }
+    struct Unmount
+    {
+        const fs::path& at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
+
+    long polls = 0;
+    VirtualJoystickSetup setup;
+    setup.onUpdate = [&](VirtualJoystick& device) {
+        ++polls;
+        device.setAxis(2, static_cast<std::int16_t>(polls % 2 == 0 ? -20000 : 20000));
+        if (polls == 20000) {
+            std::raise(SIGINT); // past the end of any disk of this size
+        }
+    };
+    VirtualJoystick stick(setup);
+    RecordOptions options;
+    options.out = (disk / "lean.csv").string();
+    EXPECT_EQ(recordTrace(*joystick, options, messages), 1);
+    const std::string text = messageText();
+    EXPECT_NE(text.find("writing the trace failed after "), std::string::npos) << text;
+    EXPECT_NE(text.find(std::strerror(ENOSPC)), std::string::npos) << text;
+
+    const std::string trace = slurp(disk / "lean.csv");
+    ASSERT_EQ(trace.rfind("t_ms,x,y,z\n", 0), 0u);
+    EXPECT_EQ(trace.back(), '\n');
+    const long rows = count(trace, "\n") - 1;
+    EXPECT_GT(rows, 100);
+    // One poll per row written, the one that failed and the probe; none after.
+    EXPECT_LE(polls, rows + 3);
 }
 
 TEST(RecordOptionsTest, ArgumentsAreCheckedBeforeAnythingRuns)

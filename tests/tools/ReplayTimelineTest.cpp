@@ -1,4 +1,5 @@
 #include "tools/ReplayTimeline.h"
+#include "core/IndicatorGeometry.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -119,4 +120,99 @@ TEST(ReplayTimeline, WholeRoadOfALeanInModeThree)
         keys += line.substr(line.rfind(',') + 1) + " ";
     }
     EXPECT_EQ(keys, "F11 F11 F11 F11 F11 F11 - - - F12 F12 F12 F12 F12 F12 ");
+}
+
+namespace {
+
+// The chain polled every millisecond with nothing left out: what a held stretch stands for.
+std::string pollEveryMillisecond(const core::TweakSettings& settings, int64_t endMs,
+                                 const std::vector<Timed>& trace)
+{
+    const core::ConditioningTuning tuning = core::conditioningTuning(settings);
+    const core::StepInputs step = replayStepInputs(settings);
+    core::SmoothingRing ring;
+    ring.setLevel(core::smoothingLevel(settings.seSmooth));
+    core::Sample current;
+    int32_t zOut = 0;
+    int32_t zStep = 0;
+    std::size_t next = 0;
+    std::string rows;
+    for (int64_t t = 1; t <= endMs; ++t) {
+        while (next < trace.size() && trace[next].tMs <= t) {
+            current = trace[next++].sample;
+        }
+        if (const auto z = core::computeZ(current, tuning, ring)) {
+            zOut = *z;
+        }
+        if (t % ReplayTimeline::kTickMs == 0) {
+            const core::StepKey key = core::decideStep(step, zOut, zStep);
+            zStep = core::stepAfter(zStep, key);
+            appendTickRow(rows, t, zOut, zStep, key);
+        }
+    }
+    return rows;
+}
+
+// Counts what reaches the sink, holds as they come.
+struct Counting : TimelineSink
+{
+    void poll(const PollRecord&) override { ++polls; }
+    void tick(const TickRecord& record) override
+    {
+        ++ticks;
+        lastTickMs = record.tMs;
+    }
+    void hold(const HoldRecord& record) override
+    {
+        ++holds;
+        heldMs += record.toMs - record.fromMs + 1;
+        lastTickMs = record.toMs / ReplayTimeline::kTickMs * ReplayTimeline::kTickMs;
+    }
+    int64_t polls = 0;
+    int64_t ticks = 0;
+    int64_t holds = 0;
+    int64_t heldMs = 0;
+    int64_t lastTickMs = 0;
+};
+
+} // namespace
+
+// Quiet stretches (the head still, or outside the circle) are held, not polled: every row must
+// still be the one a poll every millisecond gives, whatever the smoothing left in its ring.
+TEST(ReplayTimeline, HeldStretchesGiveTheRowsOfEveryPoll)
+{
+    const std::vector<Timed> trace{{1, centred(40000)},  {3000, centred(60000)},
+                                   {3001, kOutside},     {4990, centred(10000)},
+                                   {5003, centred(10000)}, {7000, {40000, 30000, 20000}}};
+    for (const int smoothing : {1, 7, 64}) {
+        for (const core::ZMode mode : {core::ZMode::Three, core::ZMode::Thirteen}) {
+            for (const int hysteresis : {0, 15}) {
+                core::TweakSettings s = plainSettings(smoothing);
+                s.seXZk = 40; // compensation off the centre
+                s.rgZtype = static_cast<int>(mode);
+                s.sbHisteresis = hysteresis;
+                for (const int64_t end : {9000, 4999, 3017}) {
+                    ASSERT_EQ(replay(s, end, trace), pollEveryMillisecond(s, end, trace))
+                        << "smoothing " << smoothing << ", mode " << static_cast<int>(mode)
+                        << ", hysteresis " << hysteresis << ", until " << end;
+                }
+            }
+        }
+    }
+}
+
+// Two samples 49 days apart (a clock that jumped): a handful of polls, then one hold.
+TEST(ReplayTimeline, AGapOfWeeksCostsAFewPolls)
+{
+    constexpr int64_t kGap = int64_t{49} * 24 * 3600 * 1000;
+    Counting sink;
+    ReplayTimeline timeline(plainSettings(64), std::nullopt, sink);
+    timeline.add(0, centred(30000));
+    timeline.add(kGap, centred(30000));
+    timeline.finish();
+    EXPECT_LT(sink.polls, 1000);
+    EXPECT_EQ(sink.holds, 1);
+    EXPECT_EQ(sink.polls + sink.heldMs, kGap);
+    EXPECT_EQ(sink.lastTickMs, kGap);
+    EXPECT_EQ(timeline.lastPolledMs(), kGap);
 }

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <csignal>
 #include <spawn.h>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -120,6 +122,64 @@ inline ToolRun runTool(const std::vector<std::string>& args, const std::string& 
     run.out = slurp(out);
     run.err = slurp(err);
     return run;
+}
+
+// A sanitizer's shadow memory takes terabytes of address space: no limit fits it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSpaceLimits = false;
+#elif defined(__has_feature)
+inline constexpr bool kAddressSpaceLimits = !__has_feature(address_sanitizer);
+#else
+inline constexpr bool kAddressSpaceLimits = true;
+#endif
+
+// Starts `vistrel-trace args...` with its address space limited to `bytes` (as `ulimit -v`)
+// and its standard output on a pipe, whose reading end goes to `out`; standard error goes to
+// the file err. Returns its PID, or -1.
+inline pid_t startLimited(const std::vector<std::string>& args, rlim_t bytes, int& out,
+                          const fs::path& err, const std::vector<std::string>& env = {})
+{
+    std::vector<std::string> argv{VISTREL_TRACE_EXE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargs;
+    for (std::string& a : argv) {
+        cargs.push_back(a.data());
+    }
+    cargs.push_back(nullptr);
+    std::vector<std::string> envStrings(env);
+    std::vector<char*> cenv;
+    for (std::string& e : envStrings) {
+        cenv.push_back(e.data());
+    }
+    for (char** e = environ; *e != nullptr; ++e) {
+        cenv.push_back(*e);
+    }
+    cenv.push_back(nullptr);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        return -1;
+    }
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit limit{bytes, bytes};
+        if (kAddressSpaceLimits) {
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        std::signal(SIGPIPE, SIG_DFL); // a closed pipe ends it as it would in a shell
+        ::dup2(fds[1], 1);
+        ::dup2(errFd, 2);
+        ::execve(cargs[0], cargs.data(), cenv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    ::close(errFd);
+    out = fds[0];
+    if (pid < 0) {
+        ::close(fds[0]);
+        out = -1;
+    }
+    return pid;
 }
 
 } // namespace tool_run

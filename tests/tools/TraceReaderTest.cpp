@@ -103,16 +103,30 @@ TEST(TraceReader, LinesInOrderWithTheirNumbers)
 
 TEST(TraceReader, LinesAcrossBlockBoundaries)
 {
-    // Enough lines to span several read blocks, with one very long comment in between.
+    // Enough lines to span several read blocks, with comments as long as a line may be in
+    // between, one of them across the first block's end.
     std::string text = "t_ms,x,y,z\n";
     for (int t = 0; t < 150000; ++t) {
         text += std::to_string(t) + ",32767,32767,25535\n";
-        if (t == 70000) {
-            text += "#" + std::string(3 << 20, 'c') + "\n";
+        if (t == 43000 || t == 70000) {
+            text += "#" + std::string(kMaxLineBytes - 1, 'c') + "\n";
         }
     }
     const auto [times, error] = readAll(text);
     EXPECT_EQ(error, "");
     EXPECT_EQ(times.substr(times.size() - 7), "149999 ");
     EXPECT_EQ(std::count(times.begin(), times.end(), ' '), 150000);
+}
+
+// A line without end would take all the memory there is: one byte more than a line may hold
+// is refused, ended or not.
+TEST(TraceReader, ALineLongerThanTheBoundIsRefused)
+{
+    const std::string tooLong = "#" + std::string(kMaxLineBytes, 'c');
+    for (const std::string& text : {"0,1,2,3\n" + tooLong, "0,1,2,3\n" + tooLong + "\n1,1,2,3\n",
+                                    "0,1,2,3\n" + std::string(4 << 20, '9')}) {
+        const auto [times, error] = readAll(text);
+        EXPECT_EQ(times, "0 ");
+        EXPECT_EQ(error, "trace.csv:2: line longer than 65536 bytes");
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -37,6 +38,29 @@ protected:
         return slurp(out);
     }
 
+    // Waits until a report written after `before` reads is taken by a read, and a poll done
+    // with it: SDL reads on until the node is empty, so the next value written while that poll
+    // still reads would share its row.
+    static bool waitTaken(EvdevBed& bed, int node, unsigned long before)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        EvdevBed::Reads reads;
+        while ((reads = bed.reads(node)).taken <= before) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        // Nothing new is queued, so two more reads mean the poll that took it has ended.
+        while (bed.reads(node).calls < reads.calls + 2) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
     // Records a lean of the device at node with the tool and checks every value arrived.
     void recordLean(EvdevBed& bed, int node)
     {
@@ -46,26 +70,6 @@ protected:
                                      dir / "out.txt", dir / "progress.txt");
         ASSERT_GT(tool, 0);
 
-        // Taken by a read, and a poll done with it: SDL reads on until the node is empty, so
-        // the next value written while that poll still reads would share its row.
-        const auto waitTaken = [&](unsigned long before) {
-            const auto deadline = std::chrono::steady_clock::now() + 10s;
-            EvdevBed::Reads reads;
-            while ((reads = bed.reads(node)).taken <= before) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    return false;
-                }
-                std::this_thread::sleep_for(1ms);
-            }
-            // Nothing new is queued, so two more reads mean the poll that took it has ended.
-            while (bed.reads(node).calls < reads.calls + 2) {
-                if (std::chrono::steady_clock::now() > deadline) {
-                    return false;
-                }
-                std::this_thread::sleep_for(1ms);
-            }
-            return true;
-        };
         // The first row is written once the tool says so; reads of the node cannot tell, as
         // SDL reads a node first with the first row's poll, the service a step earlier.
         const auto started = std::chrono::steady_clock::now() + 10s;
@@ -83,7 +87,7 @@ protected:
         for (int z : lean) {
             const unsigned long before = bed.reads(node).taken;
             bed.move(node, 32767, 32767, z);
-            ASSERT_TRUE(waitTaken(before)) << "z " << z;
+            ASSERT_TRUE(waitTaken(bed, node, before)) << "z " << z;
         }
         std::this_thread::sleep_for(20ms); // a poll or two to write the last row
         kill(tool, SIGINT);
@@ -154,6 +158,89 @@ TEST_F(TraceEvdevTest, RecordWritesEveryValueOfALean)
         setup.button = udev;
         const int node = bed.plug(setup);
         recordLean(bed, node);
+        unsetenv("SDL_JOYSTICK_DISABLE_UDEV");
+    }
+}
+
+// A recording ended from outside keeps every row it made: killed outright, each row is
+// already in the file; hung up (the terminal closed), it ends as Ctrl+C ends it.
+TEST_F(TraceEvdevTest, ARecordingEndedFromOutsideKeepsItsRows)
+{
+    for (const int signal : {SIGKILL, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        EvdevBed bed;
+        const int node = bed.plug();
+        bed.move(node, 32767, 32767, 25535);
+        const fs::path trace = dir / "killed.csv";
+        const fs::path progress = dir / "progress.txt";
+        const pid_t tool = startTool({"record", "--id", "0", "--out", trace.string()}, {},
+                                     dir / "out.txt", progress);
+        ASSERT_GT(tool, 0);
+        const auto started = std::chrono::steady_clock::now() + 20s;
+        while (slurp(progress).find(" 1 rows") == std::string::npos &&
+               std::chrono::steady_clock::now() < started) {
+            std::this_thread::sleep_for(1ms);
+        }
+        // Each value once the tool has taken the one before.
+        const std::vector<int> lean{20000, 10000, 0};
+        for (const int z : lean) {
+            const unsigned long before = bed.reads(node).taken;
+            bed.move(node, 32767, 32767, z);
+            EXPECT_TRUE(waitTaken(bed, node, before)) << "z " << z;
+        }
+        // The progress line comes once a second: wait until it has seen all four rows.
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (slurp(progress).find(" 4 rows") == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_NE(slurp(progress).find(" 4 rows"), std::string::npos) << slurp(progress);
+        kill(tool, signal);
+        const int status = finishTool(tool);
+        EXPECT_EQ(status, signal == SIGKILL ? -1 : 0) << slurp(progress);
+
+        std::istringstream rows(slurp(trace));
+        std::string line;
+        std::getline(rows, line);
+        EXPECT_EQ(line, "t_ms,x,y,z");
+        std::vector<int> zs;
+        while (std::getline(rows, line)) {
+            int t = 0, x = 0, y = 0, z = 0;
+            ASSERT_EQ(std::sscanf(line.c_str(), "%d,%d,%d,%d", &t, &x, &y, &z), 4) << line;
+            zs.push_back(z);
+        }
+        EXPECT_EQ(zs, (std::vector<int>{25535, 20000, 10000, 0}));
+    }
+}
+
+// A head tracker this user may not read: the tool names its node and why, and fails while
+// nothing at all can be listed; a readable one beside it is listed as ever.
+TEST_F(TraceEvdevTest, DevicesNamesANodeItMayNotRead)
+{
+    for (const bool udev : {true, false}) {
+        SCOPED_TRACE(udev ? "udev" : "no udev");
+        EvdevBed bed(udev);
+        if (!udev) {
+            setenv("SDL_JOYSTICK_DISABLE_UDEV", "1", 1);
+        }
+        const int hidden = bed.plug();
+        bed.setReadable(hidden, false);
+        const fs::path out = dir / "devices.txt";
+        const fs::path err = dir / "devices-err.txt";
+        EXPECT_EQ(finishTool(startTool({"devices"}, {}, out, err)), 1);
+        EXPECT_EQ(slurp(out), "No joystick at IDs 0..15.\n");
+        const std::string reason =
+            "vistrel-trace devices: " + bed.node(hidden) + ": permission denied\n";
+        EXPECT_EQ(slurp(err).rfind(reason, 0), 0u) << slurp(err);
+        EXPECT_NE(slurp(err).find("README"), std::string::npos) << slurp(err);
+
+        EvdevDeviceSetup readable;
+        readable.name = "Vistrel other";
+        bed.plug(readable);
+        EXPECT_EQ(finishTool(startTool({"devices"}, {}, out, err)), 0);
+        EXPECT_EQ(slurp(out).rfind("ID 0  mid 0965  pid 0054  axes 3  buttons 1", 0), 0u)
+            << slurp(out);
+        EXPECT_EQ(slurp(err).rfind(reason, 0), 0u) << slurp(err);
         unsetenv("SDL_JOYSTICK_DISABLE_UDEV");
     }
 }

@@ -295,6 +295,11 @@ void EvdevBed::unplug(int number)
     fs::remove(root_ + node(number), ignored);
 }
 
+void EvdevBed::setReadable(int number, bool readable)
+{
+    control((readable ? "allow " : "deny ") + std::to_string(number) + "\n");
+}
+
 EvdevBed::Reads EvdevBed::reads(int number) const
 {
     std::FILE* stats = std::fopen((mount_ + "/stats").c_str(), "r");

@@ -45,6 +45,9 @@ public:
     // returns that number; udev, if running, announces it.
     int plug(const EvdevDeviceSetup& setup = {});
     void unplug(int number);
+    // Whether the node opens for reading, as for a user without the rights when not; the
+    // file system refuses it to root as well.
+    void setReadable(int number, bool readable);
     // Writes one report of the three axes (and the button, up) to the node, as the device would.
     void move(int number, int x, int y, int z);
     std::string node(int number) const; // "/dev/input/eventN"

@@ -7,6 +7,7 @@
 //   add N BUSTYPE VENDOR PRODUCT VERSION ABS KEYS NAME...   (numbers in hex; ABS is
 //       CODE:MIN:MAX,... and KEYS CODE,... in decimal, "-" for none)
 //   remove N
+//   deny N / allow N    (whether the node opens for reading: a user without the rights)
 // The file "stats" has a line "N READS TAKEN" per device: read() calls on its files, and
 // those that returned events; a test sees from it that a reader has taken a report.
 // A removed device's open files read ENODEV and poll as hung up, as the kernel's do.
@@ -52,6 +53,7 @@ struct Device
     std::vector<input_event> packet; // written since the last SYN_REPORT
     std::set<Client*> clients;
     bool removed = false;
+    bool denied = false; // opening for reading fails with EACCES
     unsigned long reads = 0; // read() calls on its open files
     unsigned long taken = 0; // of those, the ones that returned events
 };
@@ -222,6 +224,16 @@ int control(const std::string& line)
         arrived.notify_all();
         return 0;
     }
+    if (verb == "deny" || verb == "allow") {
+        int n = -1;
+        in >> n;
+        auto it = devices.find(n);
+        if (it == devices.end()) {
+            return -ENOENT;
+        }
+        it->second->denied = verb == "deny";
+        return 0;
+    }
     return -EINVAL;
 }
 
@@ -253,8 +265,8 @@ int fsGetattr(const char* path, struct stat* st, fuse_file_info*)
         st->st_nlink = 1;
         return 0;
     }
-    if (findDevice(path)) {
-        st->st_mode = S_IFREG | 0660;
+    if (auto d = findDevice(path)) {
+        st->st_mode = S_IFREG | (d->denied ? 0200 : 0660);
         st->st_nlink = 1;
         return 0;
     }
@@ -295,6 +307,9 @@ int fsOpen(const char* path, fuse_file_info* fi)
     auto d = findDevice(path);
     if (!d) {
         return -ENOENT;
+    }
+    if (d->denied && (fi->flags & O_ACCMODE) != O_WRONLY) {
+        return -EACCES;
     }
     auto* c = new Client;
     c->device = d;
