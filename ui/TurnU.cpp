@@ -382,6 +382,10 @@ void TfmTurning::resizeEvent(QResizeEvent* event)
 void TfmTurning::closeEvent(QCloseEvent* event)
 {
     if (answerCloseQuery(*this, *event)) {
+        // The section is written before the window hides, which would take a typed value.
+        for (SpinEdit* field : findChildren<SpinEdit*>()) {
+            field->finishEditing();
+        }
         FormStorage1.closeAccepted();
     }
 }
