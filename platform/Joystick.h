@@ -46,6 +46,9 @@ public:
     virtual bool quietAt(unsigned /*id*/) { return false; }
     // Called on this thread when a watched device speaks after a read found it quiet.
     virtual void setSpeakHandler(std::function<void()> /*handler*/) {}
+    // Called on this thread, from the event loop and never inside a read, when a read has
+    // found a device plugged in or pulled out; once for changes found close together.
+    virtual void setDevicesChangedHandler(std::function<void()> /*handler*/) {}
 };
 
 // The SDL-backed service.
