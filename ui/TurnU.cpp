@@ -88,10 +88,13 @@ TfmTurning::TfmTurning(ZChainState& state, IndicatorSettings& indicators, int le
     tm1st_->start();
 
     FormCreate(iniPath);
+    // A device plugged in or pulled out shows in the box without a search.
+    services_.joystick.setDevicesChangedHandler([this] { ReadDeviceInfo(); });
 }
 
 TfmTurning::~TfmTurning()
 {
+    services_.joystick.setDevicesChangedHandler({});
     FormStorage1.windowDestroying();
     FormDestroy();
 }
@@ -408,6 +411,7 @@ void TfmTurning::ReadDeviceInfo()
     lbName_->setText(DeviceName);
     lbButtons_->setText(QString::number(caps.wNumButtons));
     lbAxes_->setText(QString::number(caps.wNumAxes));
+    indicators_.showDeviceState(state_.DeviceConnected, JoyId);
 }
 
 void TfmTurning::seIDChange()

@@ -71,6 +71,7 @@ private slots:
 
     void deviceBoxShowsLastQuery_data();
     void deviceBoxShowsLastQuery();
+    void plugAndUnplugAreSaidWithoutASearch();
     void typingIntoIdQueriesBeforeAndAfter();
     void searchProbesIdsInOrder_data();
     void searchProbesIdsInOrder();
@@ -266,6 +267,39 @@ void TurnUTest::deviceBoxShowsLastQuery()
     QCOMPARE(shown, labels);
     QCOMPARE(w->turning->DeviceName, labels.at(3));
     QCOMPARE(w->state.DeviceConnected, caps.wMid != 0);
+}
+
+// The device box, the note over the XY indicator and the tray hint's second line follow the
+// selected joystick as it comes and goes, and the hint follows the switch.
+void TurnUTest::plugAndUnplugAreSaidWithoutASearch()
+{
+    const auto said = [this] {
+        const auto* note = w->main->findChild<QLabel*>(QStringLiteral("lbNoTracker"));
+        return QStringList{lbConnected(*w->turning)->text(), lbName(*w->turning)->text(),
+                           note != nullptr && !note->isHidden() ? note->text() : QString(),
+                           w->main->RxTrayIcon()->toolTip()};
+    };
+    const QString none = QStringLiteral("no head tracker");
+    QCOMPARE(said(), (QStringList{"not connected", "", none,
+                                  "Vistrel v5.4\nno head tracker, Z control off"}));
+
+    w->joystick.plug(0, headTracker());
+    QCOMPARE(said(), (QStringList{"connected", "Vistrel ver 5.4", "",
+                                  "Vistrel v5.4\nhead tracker ID 0, Z control off"}));
+    w->main->flipSwitch();
+    QCOMPARE(said().at(3), QStringLiteral("Vistrel v5.4\nhead tracker ID 0, Z control on"));
+
+    w->joystick.unplug(0);
+    QCOMPARE(said(), (QStringList{"not connected", "", none,
+                                  "Vistrel v5.4\nno head tracker, Z control on"}));
+    w->main->flipSwitch();
+
+    // Only the selected ID counts: a tracker at 3 is said once 3 is chosen.
+    w->joystick.plug(3, headTracker());
+    QCOMPARE(said().at(0), QStringLiteral("not connected"));
+    seID(*w->turning)->setValue(3);
+    QCOMPARE(said(), (QStringList{"connected", "Vistrel ver 5.4", "",
+                                  "Vistrel v5.4\nhead tracker ID 3, Z control off"}));
 }
 
 void TurnUTest::typingIntoIdQueriesBeforeAndAfter()
