@@ -472,8 +472,8 @@ void TfmMain::showStateInTray()
 {
     const QString device = deviceConnected_ ? QStringLiteral("head tracker ID %1").arg(joyId_)
                                             : QStringLiteral("no head tracker");
-    const QString zControl = sbMOVE_->down() ? QStringLiteral("Z control on")
-                                             : QStringLiteral("Z control off");
+    const QString zControl =
+        sbMOVE_->down() ? QStringLiteral("Z control on") : QStringLiteral("Z control off");
     tray_->setStateLine(device + QStringLiteral(", ") + zControl);
 }
 

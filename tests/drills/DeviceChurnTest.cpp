@@ -1,10 +1,11 @@
 // A head tracker unplugged and plugged back a thousand times while the poller runs, through
 // the real joystick service and the real windows: the readouts keep the last values while
 // the device is away, follow it again as soon as it is back under its ID, the Tweak window's
-// device box says each plug and unplug by itself, and the process does not grow. Built twice: with an SDL virtual device, and (VISTREL_CHURN_EVDEV) with an
-// emulated kernel input device that SDL's Linux backend finds through udev, or by scanning
-// /dev/input when SDL_JOYSTICK_DISABLE_UDEV is set; VISTREL_CHURN_BUTTONLESS=1 takes a head
-// tracker without any button, which SDL's own scan leaves to the joystick service.
+// device box says each plug and unplug by itself, and the process does not grow. Built twice: with
+// an SDL virtual device, and (VISTREL_CHURN_EVDEV) with an emulated kernel input device that SDL's
+// Linux backend finds through udev, or by scanning /dev/input when SDL_JOYSTICK_DISABLE_UDEV is
+// set; VISTREL_CHURN_BUTTONLESS=1 takes a head tracker without any button, which SDL's own scan
+// leaves to the joystick service.
 #include "app/Program.h"
 #include "core/DeviceNaming.h"
 #include "platform/fake/FakeServices.h"

@@ -454,8 +454,7 @@ void SpinEditTest::correctionsRunNested_data()
         << 30000 << 65500 << "max" << false << "3" << QStringList{"max1:200", "max2:30100"} << 0
         << 30100;
     QTest::newRow("Zmin typed above Zmax") << 100 << 30000 << "min" << false << "40000"
-                                           << QStringList{"min1:40000", "min2:29900"} << 29900
-                                           << 0;
+                                           << QStringList{"min1:40000", "min2:29900"} << 29900 << 0;
     QTest::newRow("Zmin typed past its own maximum")
         << 100 << 65500 << "min" << false << "65500" << QStringList{"min1:65000"} << 65000 << 0;
     QTest::newRow("Zmax typed out of range comes back to the same value")

@@ -114,10 +114,7 @@ protected:
         owner_->finishEditing();
     }
 
-    void wheelEvent(QWheelEvent* event) override
-    {
-        owner_->wheelEvent(event);
-    }
+    void wheelEvent(QWheelEvent* event) override { owner_->wheelEvent(event); }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
