@@ -52,6 +52,9 @@ public:
     // Devices that may be joysticks but that this user may not read, so no ID shows them:
     // each as its node and the reason, "/dev/input/event5: permission denied".
     virtual std::vector<std::string> unreadableDevices() { return {}; }
+    // Called on this thread, from the event loop and never inside a read, when a read has
+    // found a device plugged in or pulled out; once for changes found close together.
+    virtual void setDevicesChangedHandler(std::function<void()> /*handler*/) {}
 };
 
 // The SDL-backed service.

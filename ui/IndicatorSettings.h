@@ -35,6 +35,10 @@ public:
 
     // Something the chain reads live changed: a poller or controller at rest takes it at once.
     virtual void chainInputsChanged() = 0;
+
+    // Whether the joystick the poller follows answers, and its ID: said in the window and in
+    // the tray icon's hint.
+    virtual void showDeviceState(bool connected, int joyId) = 0;
 };
 
 } // namespace vistrel::ui

@@ -69,6 +69,17 @@ QString TrayIcon::toolTip() const
     return icon_.toolTip();
 }
 
+void TrayIcon::setStateLine(const QString& line)
+{
+    QString tip = QStringLiteral("Vistrel v" VISTREL_VERSION);
+    if (!line.isEmpty()) {
+        tip += QLatin1Char('\n') + line;
+    }
+    if (tip != icon_.toolTip()) {
+        icon_.setToolTip(tip);
+    }
+}
+
 void TrayIcon::setContextMenu(QMenu* menu)
 {
     icon_.setContextMenu(menu);

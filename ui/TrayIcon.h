@@ -27,7 +27,9 @@ public:
 
     explicit TrayIcon(QObject* parent = nullptr);
 
+    // "Vistrel v5.4", and below it the line given here, if any.
     QString toolTip() const;
+    void setStateLine(const QString& line);
     void setContextMenu(QMenu* menu);
     // Puts the icon into the notification area.
     void show();

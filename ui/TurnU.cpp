@@ -96,10 +96,13 @@ TfmTurning::TfmTurning(ZChainState& state, IndicatorSettings& indicators, int le
     tm1st_->start();
 
     FormCreate(iniPath);
+    // A device plugged in or pulled out shows in the box without a search.
+    services_.joystick.setDevicesChangedHandler([this] { ReadDeviceInfo(); });
 }
 
 TfmTurning::~TfmTurning()
 {
+    services_.joystick.setDevicesChangedHandler({});
     FormStorage1.windowDestroying();
     FormDestroy();
 }
@@ -394,6 +397,10 @@ void TfmTurning::resizeEvent(QResizeEvent* event)
 void TfmTurning::closeEvent(QCloseEvent* event)
 {
     if (answerCloseQuery(*this, *event)) {
+        // The section is written before the window hides, which would take a typed value.
+        for (SpinEdit* field : findChildren<SpinEdit*>()) {
+            field->finishEditing();
+        }
         FormStorage1.closeAccepted();
     }
 }
@@ -416,6 +423,7 @@ void TfmTurning::ReadDeviceInfo()
     lbName_->setText(DeviceName);
     lbButtons_->setText(QString::number(caps.wNumButtons));
     lbAxes_->setText(QString::number(caps.wNumAxes));
+    indicators_.showDeviceState(state_.DeviceConnected, JoyId);
 }
 
 void TfmTurning::seIDChange()

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 #include <algorithm>
@@ -154,6 +155,7 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
     createOrientation();
     createSwitch();
     createTray();
+    createNoTrackerNote();
     createTimers();
     declareStoredValues();
     for (QLabel* readout : {lbX_, lbY_, lbZ_}) {
@@ -358,6 +360,26 @@ void TfmMain::createTray()
             [this](const QPoint& at) { pmTray_->popup(mapToGlobal(at)); });
 }
 
+// Over the XY indicator, where the pilot looks for the head: without a device nothing moves
+// there, and the note says why. Clicks go through to the track below.
+void TfmMain::createNoTrackerNote()
+{
+    lbNoTracker_ = new QLabel(QStringLiteral("no head tracker"), panel_);
+    lbNoTracker_->setObjectName(QStringLiteral("lbNoTracker"));
+    lbNoTracker_->setGeometry(50, 100, 160, 24);
+    lbNoTracker_->setAlignment(Qt::AlignCenter);
+    lbNoTracker_->setFont(windowBoldFont());
+    lbNoTracker_->setFrameShape(QFrame::Box);
+    lbNoTracker_->setAutoFillBackground(true);
+    QPalette palette = lbNoTracker_->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::red);
+    lbNoTracker_->setPalette(palette);
+    lbNoTracker_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    lbNoTracker_->raise();
+    showStateInTray();
+}
+
 void TfmMain::declareStoredValues()
 {
     settings::FormStorage& storage = FormStorage1;
@@ -436,6 +458,23 @@ void TfmMain::flipSwitch()
 {
     sbMOVE_->setDown(!sbMOVE_->down());
     sbMOVE_->raiseClicked();
+}
+
+void TfmMain::showDeviceState(bool connected, int joyId)
+{
+    deviceConnected_ = connected;
+    joyId_ = joyId;
+    lbNoTracker_->setVisible(!connected);
+    showStateInTray();
+}
+
+void TfmMain::showStateInTray()
+{
+    const QString device = deviceConnected_ ? QStringLiteral("head tracker ID %1").arg(joyId_)
+                                            : QStringLiteral("no head tracker");
+    const QString zControl =
+        sbMOVE_->down() ? QStringLiteral("Z control on") : QStringLiteral("Z control off");
+    tray_->setStateLine(device + QStringLiteral(", ") + zControl);
 }
 
 void TfmMain::FormCreate(const QString& iniPath)
@@ -748,6 +787,7 @@ void TfmMain::sbMOVEClick()
     const bool on = sbMOVE_->down();
     wakeStepTimer();
     tray_->setAnimated(on);
+    showStateInTray();
     if (signZ_ != nullptr) {
         const bool show = on && turning_ != nullptr && turning_->showZSign();
         signZ_->setVisible(show);

@@ -86,6 +86,7 @@ public:
     void showStepScale(int frame) override;
     void hideStepScale() override;
     void flipSwitch() override;
+    void showDeviceState(bool connected, int joyId) override;
 
     void FormCreate(const QString& iniPath);
     // Re-applies the Tweak values to this window, in the order the Tweak handlers need.
@@ -158,6 +159,9 @@ private:
     void createSwitch();
     void createTimers();
     void createTray();
+    void createNoTrackerNote();
+    // The tray hint's second line: the device and the switch.
+    void showStateInTray();
     void declareStoredValues();
 
     void showIndicators();
@@ -203,6 +207,9 @@ private:
     FrameGate* indicatorsGate_ = nullptr;
 
     bool trayMissing_ = false;
+    QLabel* lbNoTracker_ = nullptr;
+    bool deviceConnected_ = false;
+    int joyId_ = 0;
     int32_t inputZ_ = 0;
     // What lbZ is to show after this poll: the input Z, or ZOut inside the circle.
     int32_t zReadout_ = 0;

@@ -20,6 +20,7 @@ JoyCaps makeCaps(std::uint16_t mid, std::uint16_t pid, std::string_view name, st
 void FakeJoystick::plug(unsigned id, const JoyCaps& caps, const JoyInfo& position)
 {
     devices_[id] = Device{caps, position};
+    tellDevicesChanged();
 }
 
 void FakeJoystick::move(unsigned id, const JoyInfo& position)
@@ -32,7 +33,16 @@ void FakeJoystick::move(unsigned id, const JoyInfo& position)
 
 void FakeJoystick::unplug(unsigned id)
 {
-    devices_.erase(id);
+    if (devices_.erase(id) > 0) {
+        tellDevicesChanged();
+    }
+}
+
+void FakeJoystick::tellDevicesChanged() const
+{
+    if (devicesChanged_) {
+        devicesChanged_();
+    }
 }
 
 bool FakeJoystick::readPosition(unsigned id, JoyInfo& info)

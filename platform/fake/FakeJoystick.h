@@ -4,8 +4,10 @@
 #include "platform/fake/Recorder.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string_view>
+#include <utility>
 
 namespace vistrel::platform::fake {
 
@@ -23,6 +25,12 @@ public:
     void move(unsigned id, const JoyInfo& position);
     void unplug(unsigned id);
 
+    // Plugging and unplugging tell the handler at once, as the service would at its next look.
+    void setDevicesChangedHandler(std::function<void()> handler) override
+    {
+        devicesChanged_ = std::move(handler);
+    }
+
     bool readPosition(unsigned id, JoyInfo& info) override;
     void readCaps(unsigned id, JoyCaps& caps) override;
     void release(unsigned id) override;
@@ -35,7 +43,10 @@ private:
         JoyCaps caps;
         JoyInfo position;
     };
+    void tellDevicesChanged() const;
+
     std::map<unsigned, Device> devices_;
+    std::function<void()> devicesChanged_;
     int positionReads_ = 0;
 };
 

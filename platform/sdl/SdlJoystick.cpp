@@ -6,6 +6,8 @@
 #include "platform/sdl/UnreadableNodes.h"
 
 #include <QAbstractEventDispatcher>
+#include <QObject>
+#include <QTimer>
 #include <SDL.h>
 #include <algorithm>
 #include <chrono>
@@ -95,6 +97,10 @@ public:
     {
         return sdl::unreadableJoystickNodes();
     }
+    void setDevicesChangedHandler(std::function<void()> handler) override
+    {
+        devicesChangedHandler_ = std::move(handler);
+    }
 
 private:
     struct Slot
@@ -114,6 +120,7 @@ private:
     bool admits(int deviceIndex) const;
     void place(SDL_Joystick* joy, SDL_JoystickID instance);
     const Slot* slot(unsigned id) const;
+    void tellDevicesChanged();
 
     sdl::JoystickSubsystem subsystem_; // first member: outlives every handle below
     std::function<bool(int)> admits_;  // empty: every device
@@ -130,6 +137,10 @@ private:
     int listed_ = -1;     // devices SDL listed after the last update
     std::chrono::steady_clock::time_point lastUpdate_;
     std::function<void()> speakHandler_;
+    std::function<void()> devicesChangedHandler_;
+    // The handler may read devices itself: it runs from the event loop, not inside update().
+    QObject tellContext_;
+    bool tellPending_ = false;
 };
 
 SdlJoystick::~SdlJoystick()
@@ -239,6 +250,7 @@ void SdlJoystick::dropDetached()
             SDL_JoystickClose(s.joy);
             s = Slot{};
             --live_;
+            tellDevicesChanged();
         }
     }
 }
@@ -300,6 +312,21 @@ void SdlJoystick::place(SDL_Joystick* joy, SDL_JoystickID instance)
         }
     }
     ++live_;
+    tellDevicesChanged();
+}
+
+void SdlJoystick::tellDevicesChanged()
+{
+    if (!devicesChangedHandler_ || tellPending_) {
+        return;
+    }
+    tellPending_ = true;
+    QTimer::singleShot(0, &tellContext_, [this] {
+        tellPending_ = false;
+        if (devicesChangedHandler_) {
+            devicesChangedHandler_();
+        }
+    });
 }
 
 const SdlJoystick::Slot* SdlJoystick::slot(unsigned id) const

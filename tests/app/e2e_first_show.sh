@@ -2,8 +2,8 @@
 # The windows as a new user first sees them, with no settings file: Indicators, Tweak and
 # receiver touch edge to edge, About comes up centred, the stored rectangles are the frames,
 # every window carries the eye. A press on the tray icon released away from it is no click,
-# a double click counts once. The Z sign shows its hint. A typed Zmax above the range
-# survives a switch to another program and is limited when the field is left.
+# a double click counts once. The Z sign shows its hint. A typed Zmax above the range is
+# limited when the pilot switches to another program.
 # Usage (under scripts/xrun): e2e_first_show.sh PATH-TO-vistrel-e2e
 set -euo pipefail
 E2E_PROGRAM=$1
@@ -87,18 +87,14 @@ for t in "$E2E_MAIN" "$E2E_TWEAK" "$E2E_RECEIVER" "$E2E_ABOUT"; do has_eye "$t";
 e2e_menu About
 e2e_wait_hidden "$E2E_ABOUT"
 
-# --- A Zmax typed above the range stays through a switch to another program and back, and
-# is limited when the focus moves on within the window.
+# --- A Zmax typed above the range is limited when the pilot switches to another program:
+# that ends the edit, and the game meets the value in force.
 e2e_click_zmax
-# Appended: typed digit by digit from the start, the value would pass below Zmin on its
-# way, where the program corrects it.
 xdotool key End 0
 x_start_xev
 x_wait_window "$E2E_TWEAK"
 xdotool windowactivate "$X_WIN"
 x_wait_active "$X_WIN"
-wait_field 655000
-xdotool key Tab shift+Tab
 wait_field 65500
 
 # --- The sign, on while Z control is on, shows its hint under the pointer.

@@ -1,10 +1,11 @@
 // A head tracker unplugged and plugged back a thousand times while the poller runs, through
 // the real joystick service and the real windows: the readouts keep the last values while
-// the device is away, follow it again as soon as it is back under its ID, and the process
-// does not grow. Built twice: with an SDL virtual device, and (VISTREL_CHURN_EVDEV) with an
-// emulated kernel input device that SDL's Linux backend finds through udev, or by scanning
-// /dev/input when SDL_JOYSTICK_DISABLE_UDEV is set; VISTREL_CHURN_BUTTONLESS=1 takes a head
-// tracker without any button, which SDL's own scan leaves to the joystick service.
+// the device is away, follow it again as soon as it is back under its ID, the Tweak window's
+// device box says each plug and unplug by itself, and the process does not grow. Built twice: with
+// an SDL virtual device, and (VISTREL_CHURN_EVDEV) with an emulated kernel input device that SDL's
+// Linux backend finds through udev, or by scanning /dev/input when SDL_JOYSTICK_DISABLE_UDEV is
+// set; VISTREL_CHURN_BUTTONLESS=1 takes a head tracker without any button, which SDL's own scan
+// leaves to the joystick service.
 #include "app/Program.h"
 #include "core/DeviceNaming.h"
 #include "platform/fake/FakeServices.h"
@@ -151,6 +152,12 @@ private slots:
         // may run that timer late.
         constexpr int kPatienceMs = 1000;
         constexpr int kTwoFramesMs = 40;
+        // The Tweak window's device box follows each plug and unplug by itself.
+        const auto boxSays = [&program](const char* text) {
+            return QTest::qWaitFor(
+                [&] { return lbConnected(program.fmTurning())->text() == QLatin1String(text); },
+                kPatienceMs);
+        };
 
 #ifdef VISTREL_CHURN_EVDEV
         // A real device is noticed at the next look for plugged devices (a few times a
@@ -196,6 +203,7 @@ private slots:
 #ifdef VISTREL_CHURN_EVDEV
             QVERIFY2(pollUntil([&] { return shows(x, y); }),
                      qPrintable(QStringLiteral("not followed after plug %1").arg(cycle)));
+            QVERIFY2(boxSays("connected"), qPrintable(QStringLiteral("plug %1").arg(cycle)));
             device.reset();
             QVERIFY2(pollUntil([&] { return !present(); }),
                      qPrintable(QStringLiteral("still there after unplug %1").arg(cycle)));
@@ -203,9 +211,11 @@ private slots:
             poll();
             QVERIFY2(QTest::qWaitFor([&] { return shows(x, y); }, kPatienceMs),
                      qPrintable(QStringLiteral("not followed after plug %1").arg(cycle)));
+            QVERIFY2(boxSays("connected"), qPrintable(QStringLiteral("plug %1").arg(cycle)));
             device.reset();
             poll();
 #endif
+            QVERIFY2(boxSays("not connected"), qPrintable(QStringLiteral("unplug %1").arg(cycle)));
             if (cycle % 50 == 0) {
                 // Now and then long enough for anything the polls left to show to be shown.
                 QTest::qWait(kTwoFramesMs);

@@ -314,11 +314,45 @@ TEST_F(SdlJoystickTest, QuietDeviceCallsItsReaderWhenItSpeaks)
     EXPECT_EQ(calls, 2);
     joystick->setSpeakHandler({});
 }
+
+// A plug and an unplug found at a read are told from the event loop afterwards, once each:
+// the handler reads the devices again, which it must not do inside the read.
+TEST_F(SdlJoystickTest, PlugAndUnplugAreToldFromTheEventLoop)
+{
+    int calls = 0;
+    joystick->setDevicesChangedHandler([&calls] { ++calls; });
+    JoyInfo info;
+    EXPECT_FALSE(joystick->readPosition(0, info));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 0);
+
+    auto device = std::make_unique<VirtualJoystick>(setup(0x0965, 0x0054));
+    ASSERT_TRUE(joystick->readPosition(0, info));
+    ASSERT_TRUE(joystick->readPosition(0, info));
+    EXPECT_EQ(calls, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1);
+    position(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 1) << "a device at rest tells nothing";
+
+    device->unplug();
+    for (int polls = 0; joystick->readPosition(0, info); ++polls) {
+        ASSERT_LT(polls, 100000) << "the unplugged device is still read";
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 2);
+    joystick->setDevicesChangedHandler({});
+}
 #endif
 
 TEST(FakeJoystickTest, KeepsTheServicePromisesAndRecordsQueries)
 {
     fake::FakeJoystick joystick;
+    int changes = 0;
+    joystick.setDevicesChangedHandler([&changes] { ++changes; });
     joystick.plug(3, fake::makeCaps(0x0965, 0x0054, std::string(40, 'x')), JoyInfo{1, 2, 3, 4});
 
     JoyInfo info{9, 9, 9, 9};
@@ -336,6 +370,8 @@ TEST(FakeJoystickTest, KeepsTheServicePromisesAndRecordsQueries)
     EXPECT_EQ(c.wMid, 0);
     EXPECT_EQ(joystick.log().toStdString(), "caps 3;release 3;caps 3;");
     EXPECT_EQ(joystick.positionReads(), 2);
+    joystick.unplug(3); // nothing there any more
+    EXPECT_EQ(changes, 2);
 }
 
 } // namespace

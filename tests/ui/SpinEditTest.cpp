@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using vistrel::core::TweakField;
 using vistrel::ui::SpinEdit;
@@ -36,6 +37,7 @@ struct FocusWindow
 
     FocusWindow()
     {
+        edit->setFixedSize(57, 21); // room for its step buttons
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(edit);
         layout->addWidget(other);
@@ -101,6 +103,8 @@ class SpinEditTest : public QObject
 private slots:
     void typedTextReadsAsInteger_data();
     void typedTextReadsAsInteger();
+    void typedValueTakenWhenTheEditIsFinished_data();
+    void typedValueTakenWhenTheEditIsFinished();
     void typedLengthLimitsTypingOnly_data();
     void typedLengthLimitsTypingOnly();
     void programValuesAreLimited_data();
@@ -111,8 +115,6 @@ private slots:
     void stepping();
     void leavingTheFieldLimitsTypedValue_data();
     void leavingTheFieldLimitsTypedValue();
-    void otherWindowKeepsTypedValueHidingLimitsIt_data();
-    void otherWindowKeepsTypedValueHidingLimitsIt();
     void correctionsRunNested_data();
     void correctionsRunNested();
     void keyPressComesBeforeTheKeyTakesEffect();
@@ -125,13 +127,13 @@ void SpinEditTest::typedTextReadsAsInteger_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("value");
 
-    // Range 3..15 throughout.
+    // Range 3..15 throughout; read after Enter.
     QTest::newRow("in range") << "12"
                               << "12" << 12;
-    QTest::newRow("above range is read as typed") << "99"
-                                                  << "99" << 99;
-    QTest::newRow("below range is read as typed") << "-5"
-                                                  << "-5" << -5;
+    QTest::newRow("above range is limited") << "99"
+                                            << "15" << 15;
+    QTest::newRow("below range is limited") << "-5"
+                                            << "3" << 3;
     QTest::newRow("explicit plus") << "+7"
                                    << "+7" << 7;
     QTest::newRow("leading zeros") << "007"
@@ -146,8 +148,8 @@ void SpinEditTest::typedTextReadsAsInteger_data()
                                                << "1-2" << 3;
     QTest::newRow("letters and blanks are refused") << "1a 2.x"
                                                     << "12" << 12;
-    QTest::newRow("huge saturates") << "-99999999999999"
-                                    << "-99999999999999" << -SpinEdit::kMaxMagnitude;
+    QTest::newRow("huge does not wrap") << "99999999999999"
+                                        << "15" << 15;
 }
 
 void SpinEditTest::typedTextReadsAsInteger()
@@ -158,9 +160,74 @@ void SpinEditTest::typedTextReadsAsInteger()
 
     SpinEdit edit;
     edit.setRange(3, 15);
+    edit.setValue(5);
     retype(edit, keys);
+    QTest::keyClick(edit.lineEdit(), Qt::Key_Return);
     QCOMPARE(edit.text(), text);
     QCOMPARE(edit.value(), value);
+}
+
+void SpinEditTest::typedValueTakenWhenTheEditIsFinished_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("value");
+
+    // Range 200..65500, step 100; 500 before, "40000" typed over it.
+    QTest::newRow("Enter") << "enter" << 40000;
+    QTest::newRow("focus moves on") << "focus" << 40000;
+    QTest::newRow("another window") << "window" << 40000;
+    QTest::newRow("window hidden") << "hide" << 40000;
+    QTest::newRow("Up key, from the typed value") << "up key" << 40100;
+    QTest::newRow("down button") << "down button" << 39900;
+    QTest::newRow("wheel up") << "wheel" << 40100;
+}
+
+// Readers never see the values the text passes through on its way: 4, 40, 400, 4000.
+void SpinEditTest::typedValueTakenWhenTheEditIsFinished()
+{
+    QFETCH(QString, how);
+
+    FocusWindow w;
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    w.edit->setRange(200, 65500);
+    w.edit->setStep(100);
+    w.edit->setValue(500);
+    w.edit->setFocus();
+    QTRY_VERIFY(w.edit->lineEdit()->hasFocus());
+    QList<int> seen;
+    connect(w.edit, &SpinEdit::changed, [&] { seen << w.edit->value(); });
+
+    retype(*w.edit, QStringLiteral("40000"));
+    QVERIFY(w.edit->editing());
+    QCOMPARE(w.edit->value(), 500);
+
+    QWidget other;
+    if (how == "enter") {
+        QTest::keyClick(w.edit->lineEdit(), Qt::Key_Return);
+    } else if (how == "focus") {
+        w.other->setFocus();
+    } else if (how == "window") {
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    } else if (how == "hide") {
+        w.window.hide();
+    } else if (how == "up key") {
+        QTest::keyClick(w.edit->lineEdit(), Qt::Key_Up);
+    } else if (how == "down button") {
+        const auto buttons = w.edit->findChildren<QToolButton*>();
+        QToolButton* down = buttons.at(0)->arrowType() == Qt::DownArrow ? buttons[0] : buttons[1];
+        QTest::mouseClick(down, Qt::LeftButton);
+    } else {
+        const QPoint at = w.edit->lineEdit()->rect().center();
+        QWheelEvent wheel(at, w.edit->lineEdit()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w.edit->lineEdit(), &wheel);
+    }
+    QFETCH(int, value);
+    QTRY_COMPARE(seen, QList<int>{value});
+    QCOMPARE(w.edit->text(), QString::number(value));
+    QVERIFY(!w.edit->editing());
 }
 
 void SpinEditTest::typedLengthLimitsTypingOnly_data()
@@ -286,6 +353,9 @@ void SpinEditTest::stepping_data()
     QTest::newRow("from text that reads as the minimum") << "-"
                                                          << "up key"
                                                          << "200";
+    QTest::newRow("wheel down") << "500"
+                                << "wheel down"
+                                << "400";
 }
 
 void SpinEditTest::stepping()
@@ -303,6 +373,11 @@ void SpinEditTest::stepping()
         QTest::keyClick(edit.lineEdit(), Qt::Key_Up);
     } else if (how == "down key") {
         QTest::keyClick(edit.lineEdit(), Qt::Key_Down);
+    } else if (how == "wheel down") {
+        const QPoint at = edit.rect().center();
+        QWheelEvent wheel(at, edit.mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&edit, &wheel);
     } else {
         const auto buttons = edit.findChildren<QToolButton*>();
         QCOMPARE(buttons.size(), 2);
@@ -318,71 +393,47 @@ void SpinEditTest::stepping()
 void SpinEditTest::leavingTheFieldLimitsTypedValue_data()
 {
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<int>("typedValue");
     QTest::addColumn<QString>("textAfterLeaving");
+    QTest::addColumn<int>("valueAfterLeaving");
     QTest::addColumn<int>("changesOnLeaving");
 
-    // Range 0..15.
-    QTest::newRow("above the range") << "99" << 99 << "15" << 1;
-    QTest::newRow("below the range") << "-4" << -4 << "0" << 1;
-    QTest::newRow("inside the range") << "7" << 7 << "7" << 0;
-    QTest::newRow("lone sign stays") << "-" << 0 << "-" << 0;
-    QTest::newRow("empty stays") << "" << 0 << "" << 0;
+    // Range 0..15, 5 before.
+    QTest::newRow("above the range") << "99"
+                                     << "15" << 15 << 1;
+    QTest::newRow("below the range") << "-4"
+                                     << "0" << 0 << 1;
+    QTest::newRow("inside the range") << "7"
+                                      << "7" << 7 << 1;
+    QTest::newRow("the same value again") << "5"
+                                          << "5" << 5 << 0;
+    QTest::newRow("lone sign stays, reads the minimum") << "-"
+                                                        << "-" << 0 << 1;
+    QTest::newRow("empty stays, reads the minimum") << ""
+                                                    << "" << 0 << 1;
 }
 
 void SpinEditTest::leavingTheFieldLimitsTypedValue()
 {
     QFETCH(QString, keys);
-    QFETCH(int, typedValue);
     QFETCH(QString, textAfterLeaving);
+    QFETCH(int, valueAfterLeaving);
     QFETCH(int, changesOnLeaving);
 
     FocusWindow w;
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
     w.edit->setRange(0, 15);
+    w.edit->setValue(5);
     w.edit->setFocus();
     QTRY_VERIFY(w.edit->lineEdit()->hasFocus());
-    retype(*w.edit, keys);
-    QCOMPARE(w.edit->value(), typedValue);
-
     QSignalSpy changed(w.edit, &SpinEdit::changed);
+    retype(*w.edit, keys);
+    QCOMPARE(changed.count(), 0);
+
     w.other->setFocus();
     QTRY_VERIFY(w.other->hasFocus());
     QCOMPARE(w.edit->text(), textAfterLeaving);
+    QCOMPARE(w.edit->value(), valueAfterLeaving);
     QCOMPARE(changed.count(), changesOnLeaving);
-}
-
-void SpinEditTest::otherWindowKeepsTypedValueHidingLimitsIt_data()
-{
-    QTest::addColumn<bool>("hide");
-    QTest::addColumn<QString>("text");
-    // The field keeps its window's focus while another window is active.
-    QTest::newRow("another window active") << false << "99";
-    QTest::newRow("window hidden") << true << "15";
-}
-
-void SpinEditTest::otherWindowKeepsTypedValueHidingLimitsIt()
-{
-    QFETCH(bool, hide);
-    QFETCH(QString, text);
-
-    FocusWindow w;
-    QVERIFY(QTest::qWaitForWindowActive(&w.window));
-    w.edit->setRange(0, 15);
-    w.edit->setFocus();
-    QTRY_VERIFY(w.edit->lineEdit()->hasFocus());
-    retype(*w.edit, QStringLiteral("99"));
-
-    if (hide) {
-        w.window.hide();
-    } else {
-        QWidget other;
-        other.show();
-        QApplication::setActiveWindow(&other);
-        QVERIFY(QTest::qWaitForWindowActive(&other));
-        QCOMPARE(w.window.focusWidget(), w.edit->lineEdit());
-    }
-    QCOMPARE(w.edit->text(), text);
 }
 
 void SpinEditTest::correctionsRunNested_data()
@@ -396,15 +447,18 @@ void SpinEditTest::correctionsRunNested_data()
     QTest::addColumn<int>("gaugeMin");
     QTest::addColumn<int>("gaugeMax");
 
+    // The field is left with Enter; the handlers see only the finished value.
+    QTest::newRow("Zmax typed above Zmin is kept")
+        << 100 << 65500 << "max" << false << "40000" << QStringList{"max1:40000"} << 0 << 40000;
     QTest::newRow("one digit into Zmax below Zmin")
-        << 30000 << 65500 << "max" << false << "3" << QStringList{"max1:3", "max2:30100"} << 0
+        << 30000 << 65500 << "max" << false << "3" << QStringList{"max1:200", "max2:30100"} << 0
         << 30100;
-    QTest::newRow("Zmin up to Zmax, corrected past its own maximum")
-        << 100 << 65500 << "min" << false << "65500"
-        << QStringList{"min1:6", "min1:65", "min1:655", "min1:6550", "min1:65500", "min2:65000"}
-        << 65000 << 0;
-    QTest::newRow("Zmax typed out of range is read as typed")
-        << 100 << 65500 << "max" << true << "0" << QStringList{"max1:655000"} << 0 << 655000;
+    QTest::newRow("Zmin typed above Zmax") << 100 << 30000 << "min" << false << "40000"
+                                           << QStringList{"min1:40000", "min2:29900"} << 29900 << 0;
+    QTest::newRow("Zmin typed past its own maximum")
+        << 100 << 65500 << "min" << false << "65500" << QStringList{"min1:65000"} << 65000 << 0;
+    QTest::newRow("Zmax typed out of range comes back to the same value")
+        << 100 << 65500 << "max" << true << "0" << QStringList{} << 0 << 0;
 }
 
 void SpinEditTest::correctionsRunNested()
@@ -426,6 +480,8 @@ void SpinEditTest::correctionsRunNested()
     } else {
         retype(edit, keys);
     }
+    QCOMPARE(lock.log, QStringList{});
+    QTest::keyClick(edit.lineEdit(), Qt::Key_Return);
     QCOMPARE(lock.log, log);
     QCOMPARE(lock.gaugeMin, gaugeMin);
     QCOMPARE(lock.gaugeMax, gaugeMax);
@@ -443,7 +499,8 @@ void SpinEditTest::keyPressComesBeforeTheKeyTakesEffect()
     edit.lineEdit()->end(false);
     QTest::keyClick(edit.lineEdit(), Qt::Key_3);
     QTest::keyClick(edit.lineEdit(), Qt::Key_Up);
-    QCOMPARE(log, (QStringList{"key 0", "change 3", "key 3", "change 4"}));
+    // The typed 3 is taken by the step, which starts from it.
+    QCOMPARE(log, (QStringList{"key 0", "key 0", "change 4"}));
 }
 
 void SpinEditTest::clickIntoTheText()

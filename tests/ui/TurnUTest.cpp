@@ -61,8 +61,8 @@ private slots:
 
     void typedZLimitsInterlock_data();
     void typedZLimitsInterlock();
-    void typedValueReachesReadersUntilLeft_data();
-    void typedValueReachesReadersUntilLeft();
+    void typedValueReachesReadersWhenLeft_data();
+    void typedValueReachesReadersWhenLeft();
     void bandFollowsZmax_data();
     void bandFollowsZmax();
     void radiusSetsCircle_data();
@@ -72,6 +72,7 @@ private slots:
 
     void deviceBoxShowsLastQuery_data();
     void deviceBoxShowsLastQuery();
+    void plugAndUnplugAreSaidWithoutASearch();
     void typingIntoIdQueriesBeforeAndAfter();
     void searchProbesIdsInOrder_data();
     void searchProbesIdsInOrder();
@@ -113,8 +114,10 @@ void TurnUTest::typedZLimitsInterlock_data()
 
     // A single digit is not above Zmin: replaced at once by Zmin + 100.
     QTest::newRow("digit into Zmax") << 30000 << true << "5" << 30100 << 30000 << 156 << 0;
-    // 65500 - 100 lies above the Zmin field's range: limited to 65000.
+    // Limited to the field's range, 65000, which is below Zmax.
     QTest::newRow("Zmin typed up to Zmax") << 100 << false << "65500" << 65500 << 65000 << 18 << 1;
+    // Not 4, then 200 by the interlock, then 2000000 and 65500: the value typed is kept.
+    QTest::newRow("Zmax 40000") << 100 << true << "40000" << 40000 << 100 << 118 << 155;
 }
 
 void TurnUTest::typedZLimitsInterlock()
@@ -139,7 +142,7 @@ void TurnUTest::typedZLimitsInterlock()
     QTEST(shArea(*w->main)->height(), "bandHeight");
 }
 
-void TurnUTest::typedValueReachesReadersUntilLeft_data()
+void TurnUTest::typedValueReachesReadersWhenLeft_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("keys");
@@ -148,16 +151,18 @@ void TurnUTest::typedValueReachesReadersUntilLeft_data()
     QTest::addColumn<int>("leftValue");
     QTest::addColumn<int>("readAfterLeaving");
 
+    // Readers keep the value before until the field is left.
+    QTest::newRow("Zmax 40000") << "sbZmax"
+                                << "40000" << true << 65500 << 40000 << 40000;
     QTest::newRow("Zmax above range") << "sbZmax"
-                                      << "0" << false << 655000 << 65500 << 65500;
-    // The smoothing level is limited on the way, the field only when it is left.
-    QTest::newRow("smoothing 0") << "seSmooth"
-                                 << "0" << true << 1 << 1 << 1;
+                                      << "0" << false << 65500 << 65500 << 65500;
+    QTest::newRow("smoothing 7") << "seSmooth"
+                                 << "7" << true << 1 << 7 << 7;
     QTest::newRow("smoothing 99") << "seSmooth"
-                                  << "99" << true << 64 << 64 << 64;
+                                  << "99" << true << 1 << 64 << 64;
 }
 
-void TurnUTest::typedValueReachesReadersUntilLeft()
+void TurnUTest::typedValueReachesReadersWhenLeft()
 {
     QFETCH(QString, field);
     QFETCH(QString, keys);
@@ -268,6 +273,39 @@ void TurnUTest::deviceBoxShowsLastQuery()
     QCOMPARE(w->state.DeviceConnected, caps.wMid != 0);
 }
 
+// The device box, the note over the XY indicator and the tray hint's second line follow the
+// selected joystick as it comes and goes, and the hint follows the switch.
+void TurnUTest::plugAndUnplugAreSaidWithoutASearch()
+{
+    const auto said = [this] {
+        const auto* note = w->main->findChild<QLabel*>(QStringLiteral("lbNoTracker"));
+        return QStringList{lbConnected(*w->turning)->text(), lbName(*w->turning)->text(),
+                           note != nullptr && !note->isHidden() ? note->text() : QString(),
+                           w->main->RxTrayIcon()->toolTip()};
+    };
+    const QString none = QStringLiteral("no head tracker");
+    QCOMPARE(said(), (QStringList{"not connected", "", none,
+                                  "Vistrel v5.4\nno head tracker, Z control off"}));
+
+    w->joystick.plug(0, headTracker());
+    QCOMPARE(said(), (QStringList{"connected", "Vistrel ver 5.4", "",
+                                  "Vistrel v5.4\nhead tracker ID 0, Z control off"}));
+    w->main->flipSwitch();
+    QCOMPARE(said().at(3), QStringLiteral("Vistrel v5.4\nhead tracker ID 0, Z control on"));
+
+    w->joystick.unplug(0);
+    QCOMPARE(said(), (QStringList{"not connected", "", none,
+                                  "Vistrel v5.4\nno head tracker, Z control on"}));
+    w->main->flipSwitch();
+
+    // Only the selected ID counts: a tracker at 3 is said once 3 is chosen.
+    w->joystick.plug(3, headTracker());
+    QCOMPARE(said().at(0), QStringLiteral("not connected"));
+    seID(*w->turning)->setValue(3);
+    QCOMPARE(said(), (QStringList{"connected", "Vistrel ver 5.4", "",
+                                  "Vistrel v5.4\nhead tracker ID 3, Z control off"}));
+}
+
 void TurnUTest::typingIntoIdQueriesBeforeAndAfter()
 {
     w->joystick.plug(3, headTracker());
@@ -276,8 +314,11 @@ void TurnUTest::typingIntoIdQueriesBeforeAndAfter()
     seID(*w->turning)->lineEdit()->setFocus();
     seID(*w->turning)->lineEdit()->selectAll();
 
+    // The digit's key press queries the ID before; Enter's press again, then the new ID.
     QTest::keyClick(seID(*w->turning)->lineEdit(), Qt::Key_3);
-    QCOMPARE(w->joystick.log(), QStringLiteral("caps 0;caps 3;"));
+    QCOMPARE(w->joystick.log(), QStringLiteral("caps 0;"));
+    QTest::keyClick(seID(*w->turning)->lineEdit(), Qt::Key_Return);
+    QCOMPARE(w->joystick.log(), QStringLiteral("caps 0;caps 0;caps 3;"));
     QCOMPARE(w->turning->JoyId, 3);
 
     // Connected: released before the next query.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QValidator>
+#include <QWheelEvent>
 #include <algorithm>
 #include <optional>
 
@@ -75,7 +76,7 @@ private:
     QString current_;
 };
 
-// The text part of the spin edit; hands keys, clicks and the loss of focus to its owner.
+// The text part of the spin edit; hands keys, clicks and the end of an edit to its owner.
 class SpinEditLine : public QLineEdit
 {
 public:
@@ -90,30 +91,30 @@ protected:
             event->accept();
             return;
         }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            owner_->finishEditing();
+        }
         QLineEdit::keyPressEvent(event);
     }
 
-    // The focus leaves the field within its window. When the user switches to another
-    // window, the field keeps the focus of its own window and the typed value stays; a
-    // hidden window's field has lost it for good.
+    // Tab, a click elsewhere, another window: the value typed is to be in force. A popup
+    // (the text's own context menu, say) only interrupts the edit.
     void focusOutEvent(QFocusEvent* event) override
     {
         QLineEdit::focusOutEvent(event);
-        const bool windowSwitch =
-            event->reason() == Qt::ActiveWindowFocusReason && window()->isVisible();
-        if (event->reason() != Qt::PopupFocusReason && !windowSwitch) {
-            owner_->limitToRange();
+        if (event->reason() != Qt::PopupFocusReason) {
+            owner_->finishEditing();
         }
     }
 
+    // Also when the window goes away at Exit: its values are written after it is hidden.
     void hideEvent(QHideEvent* event) override
     {
         QLineEdit::hideEvent(event);
-        // A spontaneous hide is the window being minimized, which is a switch as well.
-        if (!event->spontaneous()) {
-            owner_->limitToRange();
-        }
+        owner_->finishEditing();
     }
+
+    void wheelEvent(QWheelEvent* event) override { owner_->wheelEvent(event); }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
@@ -146,8 +147,11 @@ SpinEdit::SpinEdit(QWidget* parent)
 {
     line_->setValidator(validator_);
     setFocusProxy(line_);
-    setFocusPolicy(Qt::StrongFocus);
-    connect(line_, &QLineEdit::textChanged, this, &SpinEdit::onTextChanged);
+    // The wheel over the field steps it, and takes the focus as a click would.
+    setFocusPolicy(Qt::WheelFocus);
+    connect(line_, &QLineEdit::textChanged, validator_, &TypedTextValidator::setCurrentText);
+    // Only the user's edits: the program's own writes are taken at once.
+    connect(line_, &QLineEdit::textEdited, this, [this] { editing_ = true; });
     connect(up_, &QToolButton::clicked, this, &SpinEdit::stepUp);
     connect(down_, &QToolButton::clicked, this, &SpinEdit::stepDown);
     writeText(QStringLiteral("0"));
@@ -163,11 +167,26 @@ void SpinEdit::setValue(int value)
     writeText(QString::number(std::clamp(value, minimum_, maximum_)));
 }
 
+void SpinEdit::finishEditing()
+{
+    if (!editing_) {
+        return;
+    }
+    const std::optional<int> typed = parseInteger(text());
+    if (typed && (*typed < minimum_ || *typed > maximum_)) {
+        setValue(*typed);
+    } else {
+        takeText();
+    }
+}
+
 void SpinEdit::setRange(int minimum, int maximum)
 {
     minimum_ = minimum;
     maximum_ = std::max(minimum, maximum);
-    limitToRange();
+    if (parsed_ && (*parsed_ < minimum_ || *parsed_ > maximum_)) {
+        setValue(*parsed_);
+    }
 }
 
 void SpinEdit::setStep(int step)
@@ -201,9 +220,11 @@ void SpinEdit::stepDown()
     stepBy(-1);
 }
 
+// From the typed text when there is one, so 500 typed and Up give 600.
 void SpinEdit::stepBy(int steps)
 {
-    const long long next = static_cast<long long>(value()) + static_cast<long long>(steps) * step_;
+    const int from = editing_ ? parseInteger(text()).value_or(minimum_) : value();
+    const long long next = static_cast<long long>(from) + static_cast<long long>(steps) * step_;
     setValue(static_cast<int>(std::clamp<long long>(next, minimum_, maximum_)));
 }
 
@@ -213,21 +234,30 @@ void SpinEdit::writeText(const QString& text)
     line_->setValidator(nullptr);
     line_->setText(text);
     line_->setValidator(validator_);
+    takeText();
 }
 
-// A number outside the range is brought to its nearer end; text that is no number stays.
-void SpinEdit::limitToRange()
+// The text becomes the value readers get.
+void SpinEdit::takeText()
 {
-    if (parsed_ && (*parsed_ < minimum_ || *parsed_ > maximum_)) {
-        setValue(*parsed_);
+    editing_ = false;
+    const int before = value();
+    parsed_ = parseInteger(text());
+    if (value() != before) {
+        emit changed();
     }
 }
 
-void SpinEdit::onTextChanged(const QString& text)
+void SpinEdit::wheelEvent(QWheelEvent* event)
 {
-    parsed_ = parseInteger(text);
-    validator_->setCurrentText(text);
-    emit changed();
+    constexpr int kNotch = 120;
+    wheelDelta_ += event->angleDelta().y();
+    const int steps = wheelDelta_ / kNotch;
+    wheelDelta_ -= steps * kNotch;
+    if (steps != 0) {
+        stepBy(steps);
+    }
+    event->accept();
 }
 
 void SpinEdit::resizeEvent(QResizeEvent* /*event*/)
