@@ -75,6 +75,14 @@ Parsed parse(std::string_view content)
     return {Kind::Key, name, trim(s.substr(eq + 1))};
 }
 
+// Some editors start a UTF-8 file with a byte-order mark: not part of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t bodyStart(std::string_view text)
+{
+    return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
 bool hasAny(std::string_view s, std::string_view chars)
 {
     return s.find_first_of(chars) != std::string_view::npos;
@@ -100,7 +108,7 @@ bool validValue(std::string_view v)
 // of that line's value.
 std::string_view breakBefore(std::string_view text, std::size_t pos, std::string_view nl)
 {
-    if (pos == 0 || text[pos - 1] == '\n') {
+    if (pos <= bodyStart(text) || text[pos - 1] == '\n') {
         return {};
     }
     return text[pos - 1] == '\r' ? "\n" : nl;
@@ -116,7 +124,7 @@ std::optional<IniText::Line> IniText::lineAt(std::size_t pos) const
         return std::nullopt;
     }
     Line line;
-    line.begin = pos;
+    line.begin = pos == 0 ? bodyStart(text_) : pos;
     const std::size_t nl = text_.find('\n', pos);
     line.next = (nl == std::string::npos) ? text_.size() : nl + 1;
     line.end = (nl == std::string::npos) ? text_.size() : nl;

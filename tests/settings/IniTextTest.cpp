@@ -51,6 +51,10 @@ TEST(IniTextTest, ReadsValuesByProfileFileRules)
         EXPECT_EQ(text.value(c.section, c.key), c.expected) << c.section << "/" << c.key;
     }
     EXPECT_EQ(IniText().value("TfmMain", "NormPos"), std::nullopt);
+    // A UTF-8 byte-order mark before the first section, as some editors write it.
+    const IniText marked("\xEF\xBB\xBF[TfmTurning]\r\nsbZmax_Value=50000\r\n");
+    EXPECT_EQ(marked.value("TfmTurning", "sbZmax_Value"), "50000");
+    EXPECT_EQ(IniText("\xEF\xBB\xBForphan=1\n").value("", "orphan"), std::nullopt);
 }
 
 struct SetCase
@@ -90,6 +94,12 @@ TEST(IniTextTest, WritesChangeOnlyTheirLineOrAddLines)
          "; top\n[A]\n; note\njunk\na=2\n"},
         {"value written without surrounding blanks", "", "S", " k ", "  v w\t", "[S]\nk=v w\n"},
         {"first of two keys overwritten", "[S]\nk=1\nk=2\n", "S", "K", "3", "[S]\nk=3\nk=2\n"},
+        // The mark stays; the section behind it is the one written to, not a second one.
+        {"byte-order mark kept, its section found", "\xEF\xBB\xBF[S]\nk=1\n", "S", "k", "2",
+         "\xEF\xBB\xBF[S]\nk=2\n"},
+        {"byte-order mark kept, key added to its section", "\xEF\xBB\xBF[S]\nk=1\n[T]\n", "S",
+         "n", "2", "\xEF\xBB\xBF[S]\nk=1\nn=2\n[T]\n"},
+        {"byte-order mark alone", "\xEF\xBB\xBF", "S", "k", "1", "\xEF\xBB\xBF[S]\nk=1\n"},
     };
     for (const auto& c : cases) {
         IniText text(c.before);
