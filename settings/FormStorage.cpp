@@ -1,6 +1,7 @@
 #include "settings/FormStorage.h"
 
 #include "settings/IniFile.h"
+#include "settings/IniText.h"
 #include "settings/ValueText.h"
 
 #include <QEvent>
@@ -200,6 +201,14 @@ void FormStorage::windowDestroying()
     }
 }
 
+bool FormStorage::writeBeforeExit()
+{
+    if (destroyed_ || written_) {
+        return true;
+    }
+    return writeSection(true, outerFrame(), false);
+}
+
 bool FormStorage::eventFilter(QObject* watched, QEvent* event)
 {
     // A spontaneous show is the window coming back from minimized, not from hidden.
@@ -217,8 +226,9 @@ void FormStorage::readSection()
     }
     const Flag reading(reading_);
     written_ = false;
-    const IniFile ini(path_);
-    const auto version = toInt(parseInteger(ini.read(section_, "FormVersion").value_or("")));
+    // One read of the file for the whole pass, however many values it holds.
+    const IniText ini = IniFile(path_).load();
+    const auto version = toInt(parseInteger(ini.value(section_, "FormVersion").value_or("")));
     if (version.value_or(0) >= kVersion) {
         if (options_.testFlag(Option::Position)) {
             readPosition(ini);
@@ -234,14 +244,14 @@ void FormStorage::readSection()
     restored_ = true;
 }
 
-void FormStorage::readPosition(const IniFile& ini) const
+void FormStorage::readPosition(const IniText& ini) const
 {
     const Screen screen = screen_();
     const std::string suffix = resolutionSuffix(screen);
     const auto nonEmpty = [&](const std::string& key) -> std::optional<std::string> {
-        auto text = ini.read(section_, key + suffix);
+        auto text = ini.value(section_, key + suffix);
         if (!text || text->empty()) {
-            text = ini.read(section_, key);
+            text = ini.value(section_, key);
         }
         return (text && !text->empty()) ? text : std::nullopt;
     };
@@ -249,7 +259,7 @@ void FormStorage::readPosition(const IniFile& ini) const
     // desktop, so of the placement only the normal position is applied.
     const auto minMax = nonEmpty("MinMaxPos");
     const auto norm = nonEmpty("NormPos");
-    const auto ppiText = ini.read(section_, "PixelsPerInch");
+    const auto ppiText = ini.value(section_, "PixelsPerInch");
     const int ppi = toInt(parseInteger(ppiText.value_or(""))).value_or(screen.pixelsPerInch);
     if ((!minMax && !norm) || ppi != screen.pixelsPerInch) {
         return;
@@ -279,9 +289,9 @@ void FormStorage::placeFrame(QPoint topLeft) const
     }
 }
 
-void FormStorage::readShowState(const IniFile& ini) const
+void FormStorage::readShowState(const IniText& ini) const
 {
-    const auto cmd = parseInteger(ini.read(section_, "ShowCmd").value_or("")).value_or(0);
+    const auto cmd = parseInteger(ini.value(section_, "ShowCmd").value_or("")).value_or(0);
     const bool minimized = cmd == 2 || cmd == 6 || cmd == 7;
     const bool maximized = cmd == 3;
     Qt::WindowStates state = window_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
@@ -298,11 +308,11 @@ void FormStorage::readShowState(const IniFile& ini) const
     window_.setWindowState(state);
 }
 
-void FormStorage::readValues(const IniFile& ini) const
+void FormStorage::readValues(const IniText& ini) const
 {
     for (const Entry& entry : entries_) {
         // A missing key leaves the value as it is.
-        const auto text = ini.read(section_, entry.key);
+        const auto text = ini.value(section_, entry.key);
         if (!text) {
             continue;
         }
@@ -314,9 +324,9 @@ void FormStorage::readValues(const IniFile& ini) const
     }
 }
 
-void FormStorage::readActiveControl(const IniFile& ini) const
+void FormStorage::readActiveControl(const IniText& ini) const
 {
-    const auto name = ini.read(section_, "ActiveControl");
+    const auto name = ini.value(section_, "ActiveControl");
     if (!name || name->empty()) {
         return;
     }
@@ -333,24 +343,25 @@ void FormStorage::readActiveControl(const IniFile& ini) const
     }
 }
 
-bool FormStorage::writeSection(bool destroying, const QRect& frame)
+bool FormStorage::writeSection(bool destroying, const QRect& frame, bool reportFailure)
 {
     if (path_.empty() || !restored_) {
         return true;
     }
-    IniFile ini(path_);
-    bool ok = ini.write(section_, "FormVersion", std::to_string(kVersion)) &&
-              writePlacement(ini, destroying, frame);
-    if (ok && options_.testFlag(Option::ActiveControl)) {
+    // The whole section goes to the file in one replacement: a big file is rewritten once per
+    // window, not once per key.
+    IniFile::Values values{{"FormVersion", std::to_string(kVersion)}};
+    addPlacement(values, destroying, frame);
+    if (options_.testFlag(Option::ActiveControl)) {
         if (const QWidget* focused = focusedControl()) {
-            ok = ini.write(section_, "ActiveControl", focused->objectName().toStdString());
+            values.emplace_back("ActiveControl", focused->objectName().toStdString());
         }
     }
-    for (auto entry = entries_.begin(); ok && entry != entries_.end(); ++entry) {
-        ok = ini.write(section_, entry->key, entry->text());
+    for (const Entry& entry : entries_) {
+        values.emplace_back(entry.key, entry.text());
     }
-    if (!ok) {
-        if (writeFailed_) {
+    if (!IniFile(path_).write(section_, values)) {
+        if (writeFailed_ && reportFailure) {
             writeFailed_(iniFileName());
         }
         return false;
@@ -359,7 +370,7 @@ bool FormStorage::writeSection(bool destroying, const QRect& frame)
     return true;
 }
 
-bool FormStorage::writePlacement(IniFile& ini, bool destroying, const QRect& frame) const
+void FormStorage::addPlacement(IniFile::Values& values, bool destroying, const QRect& frame) const
 {
     const Screen screen = screen_();
     const std::string suffix = resolutionSuffix(screen);
@@ -369,14 +380,14 @@ bool FormStorage::writePlacement(IniFile& ini, bool destroying, const QRect& fra
                                             frame.left() + frame.width(), frame.top() + frame.height());
     // No separate minimized or maximized position exists here.
     const std::string minMaxPos = fourNumbers(-1, -1, -1, -1);
-    return ini.write(section_, "Flags", "0") &&
-           ini.write(section_, "ShowCmd", std::to_string(showCmd)) &&
-           ini.write(section_, "PixelsPerInch", std::to_string(screen.pixelsPerInch)) &&
-           ini.write(section_, "MinMaxPos" + suffix, minMaxPos) &&
-           ini.write(section_, "MinMaxPos", minMaxPos) &&
-           ini.write(section_, "NormPos" + suffix, normPos) &&
-           ini.write(section_, "NormPos", normPos) &&
-           ini.write(section_, "Visible", destroying ? "1" : "0");
+    values.insert(values.end(), {{"Flags", "0"},
+                                 {"ShowCmd", std::to_string(showCmd)},
+                                 {"PixelsPerInch", std::to_string(screen.pixelsPerInch)},
+                                 {"MinMaxPos" + suffix, minMaxPos},
+                                 {"MinMaxPos", minMaxPos},
+                                 {"NormPos" + suffix, normPos},
+                                 {"NormPos", normPos},
+                                 {"Visible", destroying ? "1" : "0"}});
 }
 
 std::string FormStorage::resolutionSuffix(const Screen& screen) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/IniFile.h"
+
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
@@ -14,7 +16,7 @@ class QWidget;
 
 namespace vistrel::settings {
 
-class IniFile;
+class IniText;
 
 // The stored-values component of one window: its section of the settings file holds the
 // window's placement and a list of control values. The section is read each time the
@@ -84,6 +86,11 @@ public:
     // window, then writes the section if it has been read and not written since.
     void windowDestroying();
 
+    // The process ends without taking its windows down (the display went away): writes the
+    // section as destruction would, if read and not written since, without touching the
+    // window or calling the failure handler. False when the write failed.
+    bool writeBeforeExit();
+
     // Read of the section; runs by itself when the window is shown.
     void readSection();
 
@@ -102,13 +109,13 @@ private:
     };
 
     // frame: the window's outer rectangle, read before anything hid the window.
-    bool writeSection(bool destroying, const QRect& frame);
-    bool writePlacement(IniFile& ini, bool destroying, const QRect& frame) const;
-    void readPosition(const IniFile& ini) const;
+    bool writeSection(bool destroying, const QRect& frame, bool reportFailure = true);
+    void addPlacement(IniFile::Values& values, bool destroying, const QRect& frame) const;
+    void readPosition(const IniText& ini) const;
     void placeFrame(QPoint topLeft) const;
-    void readShowState(const IniFile& ini) const;
-    void readValues(const IniFile& ini) const;
-    void readActiveControl(const IniFile& ini) const;
+    void readShowState(const IniText& ini) const;
+    void readValues(const IniText& ini) const;
+    void readActiveControl(const IniText& ini) const;
     std::string resolutionSuffix(const Screen& screen) const;
     QWidget* focusedControl() const;
 
