@@ -62,10 +62,8 @@ bool IniFile::write(std::string_view section, const Values& values)
             }
         }
         IniText text(before.value_or(std::string()));
-        for (const auto& [key, value] : values) {
-            if (!text.set(section, key, value)) {
-                return false;
-            }
+        if (!text.setAll(section, values)) {
+            return false;
         }
         if (before && text.text() == *before) {
             return true; // already on disk as asked

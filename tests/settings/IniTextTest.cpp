@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -107,6 +109,43 @@ TEST(IniTextTest, WritesChangeOnlyTheirLineOrAddLines)
         EXPECT_EQ(text.text(), c.after) << c.name;
         EXPECT_EQ(text.value(c.section, c.key), IniText(c.after).value(c.section, c.key)) << c.name;
     }
+}
+
+// A pass over many values works on the section alone; the result must be the one of
+// setting them one by one in the whole text.
+TEST(IniTextTest, ManyValuesAtOnceActAsOneByOne)
+{
+    const std::string texts[] = {
+        "",
+        "[S]\nk=0\n\n[T]\nk=9\n",
+        "[T]\nk=9\n[S]\nk=0",
+        "[T]\r\nk=9\r\n[s]\r\nK = 0\r\n[S]\r\nn=5\r\n",
+        "\xEF\xBB\xBF[S]\nk=0\n",
+        "; only a comment",
+        "[T]\r\nk=9\r",
+        "[S]\n[T]\n",
+    };
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"k", "1"}, {"n", "2"}, {"k", "3"}, {" Flags ", " 0 "}};
+    for (const std::string& before : texts) {
+        for (const char* section : {"S", "T", "New"}) {
+            SCOPED_TRACE(before + " / " + section);
+            IniText oneByOne(before);
+            for (const auto& [key, value] : values) {
+                ASSERT_TRUE(oneByOne.set(section, key, value));
+            }
+            IniText atOnce(before);
+            ASSERT_TRUE(atOnce.setAll(section, values));
+            EXPECT_EQ(atOnce.text(), oneByOne.text());
+            for (const char* key : {"k", "n", "Flags", "missing"}) {
+                EXPECT_EQ(atOnce.section(section).value(section, key), atOnce.value(section, key))
+                    << key;
+            }
+        }
+    }
+    IniText text("[S]\nk=0\n");
+    EXPECT_FALSE(text.setAll("S", {{"k", "1"}, {"bad\nkey", "2"}}));
+    EXPECT_EQ(text.text(), "[S]\nk=0\n");
 }
 
 TEST(IniTextTest, RefusesNamesAndValuesThatWouldBreakTheFormat)
