@@ -166,7 +166,8 @@ QRect FormStorage::outerFrame() const
     // Until the window manager has framed the window, its position is where the frame goes
     // and the frame is the one the window manager said it gives.
     if (frame == inner) {
-        frame = QRect(inner.topLeft(), inner.size().grownBy(frameExtents_));
+        const QPoint at = !window_.isVisible() && knownFrame_ ? *knownFrame_ : inner.topLeft();
+        frame = QRect(at, inner.size().grownBy(frameExtents_));
     }
     if (!window_.isMaximized() && !window_.isFullScreen()) {
         return frame;
@@ -212,9 +213,21 @@ bool FormStorage::writeBeforeExit()
 bool FormStorage::eventFilter(QObject* watched, QEvent* event)
 {
     // A spontaneous show is the window coming back from minimized, not from hidden.
-    if (watched == &window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+    if (watched != &window_) {
+        return false;
+    }
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
         readSection();
         everShown_ = true;
+        if (!knownFrame_) {
+            knownFrame_ = window_.geometry().topLeft(); // not framed yet: the frame goes there
+        }
+    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+               window_.isVisible() && window_.windowHandle() != nullptr) {
+        const QMargins margins = window_.windowHandle()->frameMargins();
+        if (!margins.isNull()) {
+            knownFrame_ = window_.geometry().topLeft() - QPoint(margins.left(), margins.top());
+        }
     }
     return false;
 }
@@ -227,7 +240,7 @@ void FormStorage::readSection()
     const Flag reading(reading_);
     written_ = false;
     // One read of the file for the whole pass, however many values it holds.
-    const IniText ini = IniFile(path_).load();
+    const IniText ini = IniFile(path_).load().section(section_);
     const auto version = toInt(parseInteger(ini.value(section_, "FormVersion").value_or("")));
     if (version.value_or(0) >= kVersion) {
         if (options_.testFlag(Option::Position)) {
@@ -283,6 +296,7 @@ void FormStorage::placeFrame(QPoint topLeft) const
 {
     // move() alone puts the client area there while the frame is still unknown (first
     // showing); telling the native window that the point is the frame's keeps both right.
+    knownFrame_ = topLeft;
     window_.move(topLeft);
     if (QWindow* handle = window_.windowHandle()) {
         handle->setFramePosition(topLeft);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,9 @@ private:
     std::function<void(const QString&)> writeFailed_;
     std::function<Screen()> screen_;
     QMargins frameExtents_;
+    // Where the frame was last seen (or put), for a window hidden before the program learnt
+    // its frame: its client area has moved in by the frame, the frame has not moved.
+    mutable std::optional<QPoint> knownFrame_;
     bool restored_ = false;
     bool written_ = false;
     bool destroyed_ = false;

@@ -2,6 +2,8 @@
 # Settings are not lost on the way through the real program:
 #   - a file an editor saved with a UTF-8 byte-order mark and CRLF line ends: its first
 #     section is read, and Exit writes into it (mark kept) instead of adding a second one;
+#   - a big file keeps its other sections, and a stored position is written back as it was,
+#     run after run;
 #   - the X server goes away under the running program (on a display of the test's own):
 #     the changes of the run are written all the same.
 # Usage (under scripts/xrun): e2e_settings_kept.sh PATH-TO-vistrel-e2e
@@ -29,6 +31,23 @@ e2e_keep_ini byte-order-mark.ini
 [ "$(value_of TfmTurning rgZtype_ItemIndex)" = 0 ] || x_fail "mode is $(value_of TfmTurning rgZtype_ItemIndex)"
 [ "$(value_of TfmTurning Visible)" = 1 ] || x_fail "the Tweak section was not written at Exit"
 grep -q $'^HotKey_HotKey=118\r$' "$E2E_INI" || x_fail "the keys added do not follow the file's CRLF"
+
+# --- A big file (other sections of some 40 MB): its other lines kept, and the stored Tweak
+# position stays put, Exit after Exit. The window is hidden at start, maybe before the program
+# has learnt its frame, and its client area is not where its frame is.
+{
+    printf '[TfmTurning]\nPixelsPerInch=96\nNormPos=300,200,651,594\n[Other]\n'
+    head -c 40000000 /dev/zero | tr '\0' x | fold -w 100 | sed 's/^/k=/'
+} >"$E2E_INI"
+for run in 1 2; do
+    e2e_start
+    e2e_menu Exit
+    x_wait_exit "$E2E_PID" 300 # the file is written twice, with a flush to the disk each
+    [ "$X_STATUS" -eq 0 ] || x_fail "run $run: the program ended with status $X_STATUS"
+    [[ "$(value_of TfmTurning NormPos)" == 300,200,* ]] ||
+        x_fail "run $run: the Tweak window was written at $(value_of TfmTurning NormPos)"
+done
+[ "$(grep -c '^k=x*$' "$E2E_INI")" -eq 400000 ] || x_fail "lines of the other section were lost"
 
 # --- The X server ends. A display of our own (server and window manager with its tray),
 # killed by PID under the program.
