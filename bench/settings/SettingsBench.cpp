@@ -23,7 +23,8 @@ class Folder
 public:
     Folder()
     {
-        std::string pattern = (fs::temp_directory_path() / "vistrel-settings-bench.XXXXXX").string();
+        std::string pattern =
+            (fs::temp_directory_path() / "vistrel-settings-bench.XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern;
         }
@@ -52,10 +53,10 @@ IniFile::Values tweakSection()
                               {"NormPos(1024x768)", "351,0,702,394"},
                               {"NormPos", "351,0,702,394"},
                               {"Visible", "1"}};
-    for (const char* key : {"seID_Value", "sbZmax_Value", "sbZmin_Value", "seXZk_Value",
-                            "seYZk_Value", "sbZoffset_Value", "sbRadius_Value",
-                            "sbHisteresis_Value", "seSmooth_Value", "sbDZtime_Value",
-                            "cbShow_Checked", "rgZtype_ItemIndex", "HotKey_HotKey"}) {
+    for (const char* key :
+         {"seID_Value", "sbZmax_Value", "sbZmin_Value", "seXZk_Value", "seYZk_Value",
+          "sbZoffset_Value", "sbRadius_Value", "sbHisteresis_Value", "seSmooth_Value",
+          "sbDZtime_Value", "cbShow_Checked", "rgZtype_ItemIndex", "HotKey_HotKey"}) {
         values.emplace_back(key, "1");
     }
     return values;

@@ -171,7 +171,8 @@ void StartupTest::settingsFolderMadePrivate()
         QCOMPARE(QFileInfo(home.path() + made).permissions().toInt() & 0x0077, 0); // group, others
     }
     // Opened to others (by hand, or by an old copy): closed again, being ours.
-    QVERIFY(QFile::setPermissions(home.path() + "/.config/Vistrel", QFileDevice::Permissions(0x7777)));
+    QVERIFY(
+        QFile::setPermissions(home.path() + "/.config/Vistrel", QFileDevice::Permissions(0x7777)));
     QVERIFY(app::makeSettingsFolder(file));
     QCOMPARE(QFileInfo(home.path() + "/.config/Vistrel").permissions().toInt() & 0x0077, 0);
     QVERIFY(QFile(home.path() + "/plain").open(QIODevice::WriteOnly));

@@ -117,7 +117,8 @@ public:
         bool operator==(const Counts&) const = default;
         friend char* toString(const Counts& c)
         {
-            return QTest::toString(QString("%1 opens, %2 replacements").arg(c.opens).arg(c.replacements));
+            return QTest::toString(
+                QString("%1 opens, %2 replacements").arg(c.opens).arg(c.replacements));
         }
     };
 

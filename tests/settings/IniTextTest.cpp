@@ -99,8 +99,8 @@ TEST(IniTextTest, WritesChangeOnlyTheirLineOrAddLines)
         // The mark stays; the section behind it is the one written to, not a second one.
         {"byte-order mark kept, its section found", "\xEF\xBB\xBF[S]\nk=1\n", "S", "k", "2",
          "\xEF\xBB\xBF[S]\nk=2\n"},
-        {"byte-order mark kept, key added to its section", "\xEF\xBB\xBF[S]\nk=1\n[T]\n", "S",
-         "n", "2", "\xEF\xBB\xBF[S]\nk=1\nn=2\n[T]\n"},
+        {"byte-order mark kept, key added to its section", "\xEF\xBB\xBF[S]\nk=1\n[T]\n", "S", "n",
+         "2", "\xEF\xBB\xBF[S]\nk=1\nn=2\n[T]\n"},
         {"byte-order mark alone", "\xEF\xBB\xBF", "S", "k", "1", "\xEF\xBB\xBF[S]\nk=1\n"},
     };
     for (const auto& c : cases) {
