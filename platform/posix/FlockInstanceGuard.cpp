@@ -124,7 +124,7 @@ InstanceLock FlockInstanceGuard::acquire(const QString& name)
     if (fd < 0) {
         return InstanceLock::Unavailable;
     }
-    // Only ours, in a folder only we can write; kept so in case it was made looser.
+    // Our own regular file; a looser mode left on it from before is tightened.
     struct stat st
     {
     };
