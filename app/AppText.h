@@ -50,6 +50,13 @@ inline QString noTrayText()
 }
 
 // The program's title: the caption of its own message boxes.
+// On stderr when no folder only the user can write holds the instance lock.
+inline QString noInstanceLockText()
+{
+    return QStringLiteral("Vistrel: no private folder for its instance lock (the runtime folder "
+                          "or ~/.cache); it runs, but a second copy would not be kept out.");
+}
+
 inline QString programTitle()
 {
     return QStringLiteral("Vistrel");

@@ -7,9 +7,16 @@
 #include "app/SingleInstance.h"
 #include "app/Translations.h"
 #include "platform/Services.h"
+#include "settings/FormStorage.h"
+#include "ui/RXkeysU.h"
+#include "ui/SignZu.h"
+#include "ui/TurnU.h"
+#include "ui/VLu.h"
 
 #include <QApplication>
+#include <QThread>
 #include <cstdio>
+#include <cstdlib>
 
 namespace vistrel::app {
 
@@ -19,6 +26,28 @@ void sayOnStderr(const QString& text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
+}
+
+// The program whose loop runs, while it runs.
+Program* running = nullptr;
+
+// Qt ends the process with exit() when the connection to the X server breaks (the session
+// ended, the server died): the windows are never taken down, so their sections are written
+// here, as the windows' destruction would write them. No box can be shown any more.
+void writeSettingsAtExit()
+{
+    Program* program = running;
+    running = nullptr;
+    if (program == nullptr || QThread::currentThread() != qApp->thread()) {
+        return;
+    }
+    for (settings::FormStorage* storage :
+         {&program->fmSignZ().FormStorage1, &program->fmRX_F11F12().FormStorage1,
+          &program->fmTurning().FormStorage1, &program->fmMain().FormStorage1}) {
+        if (!storage->writeBeforeExit()) {
+            sayOnStderr(settings::FormStorage::writeFailedMessage(storage->iniFileName()));
+        }
+    }
 }
 
 } // namespace
@@ -43,14 +72,22 @@ int run(platform::Services services)
     }
     ShutdownSignals shutdownSignals;
     const SettingsLocation settings = settingsLocation();
-    if (settings.perUser) {
+    if (!settings.unusable.isEmpty()) {
+        // Nothing will be read or written in this run: said now, once, not at each write.
+        const QString text = settings::FormStorage::writeFailedMessage(settings.unusable);
+        sayOnStderr(text);
+        services.dialogs->error(programTitle(), text);
+    } else if (settings.perUser) {
         makeSettingsFolder(settings.file);
     }
     {
         Program program(services, settings.file);
         QObject::connect(&shutdownSignals, &ShutdownSignals::requested,
                          [&program] { program.exit(); });
+        static const bool hooked = std::atexit(writeSettingsAtExit) == 0;
+        running = hooked ? &program : nullptr;
         QApplication::exec();
+        running = nullptr;
         shutdownSignals.setIgnoring(true);
     }
     return 0;

@@ -81,13 +81,22 @@ QString homeFolder()
 
 } // namespace
 
-SettingsLocation settingsLocation()
+SettingsLocation settingsLocation(const QString& executable)
 {
-    const QString executable = executablePath();
-    if (installedCopy(executable)) {
-        return {settingsPathPerUser(qEnvironmentVariable("XDG_CONFIG_HOME"), homeFolder()), true};
+    if (!installedCopy(executable)) {
+        return {settingsPathBeside(executable), false, {}};
     }
-    return {settingsPathBeside(executable), false};
+    const QString xdgConfigHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString home = homeFolder();
+    const QString file = settingsPathPerUser(xdgConfigHome, home);
+    if (!file.isEmpty()) {
+        return {file, true, {}};
+    }
+    // As the user would look for it: under the home given, or "~" when there is none.
+    const QString shown = (home.isEmpty() ? QStringLiteral("~") : home) +
+                          QLatin1String("/.config/") + QLatin1String(kSettingsFolderName) +
+                          QLatin1Char('/') + QLatin1String(kSettingsFileName);
+    return {{}, true, shown};
 }
 
 bool makeSettingsFolder(const QString& file)
@@ -101,8 +110,19 @@ bool makeSettingsFolder(const QString& file)
             return false;
         }
     }
-    std::error_code error;
-    return std::filesystem::is_directory(folder, error);
+    // A folder left open to others (by hand, or by an old copy) would let them swap the file
+    // for a link of theirs: ours, it is closed again; theirs, it is left to the checks on
+    // the file.
+    struct stat st
+    {
+    };
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return false;
+    }
+    if (st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        ::chmod(folder.c_str(), st.st_mode & ~(S_IRWXG | S_IRWXO) & 07777);
+    }
+    return true;
 }
 
 } // namespace vistrel::app

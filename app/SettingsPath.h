@@ -25,14 +25,18 @@ struct SettingsLocation
 {
     QString file;         // empty: no settings file at all
     bool perUser = false; // under the user's configuration folder, which may not exist yet
+    // No file because no usable home was given: where the settings would have been kept, to
+    // tell the user.
+    QString unusable;
 };
 
 // The settings file of this process: per user for an installed copy, otherwise beside its
 // executable, wherever it was started from and whoever started it.
-SettingsLocation settingsLocation();
+SettingsLocation settingsLocation(const QString& executable = executablePath());
 
-// Makes the missing folders above a per-user settings file, each private to the user (0700).
-// False when one cannot be made; the write at Exit then reports the file as not writable.
+// Makes the missing folders above a per-user settings file, each private to the user (0700),
+// and closes the file's own folder to others when it is ours but they may write it. False
+// when it cannot be made; the write at Exit then reports the file as not writable.
 bool makeSettingsFolder(const QString& file);
 
 } // namespace vistrel::app

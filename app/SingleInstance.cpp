@@ -5,12 +5,19 @@
 #include "platform/InstanceGuard.h"
 #include "platform/SystemTray.h"
 
+#include <cstdio>
+
 namespace vistrel::app {
 
 bool claimOnlyInstance(platform::InstanceGuard& guard, platform::Dialogs& dialogs,
                        const platform::SystemTray& tray)
 {
-    if (guard.acquire(QLatin1String(kInstanceName)) != platform::InstanceLock::AlreadyRunning) {
+    const platform::InstanceLock lock = guard.acquire(QLatin1String(kInstanceName));
+    if (lock == platform::InstanceLock::Unavailable) {
+        std::fprintf(stderr, "%s\n", noInstanceLockText().toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+    if (lock != platform::InstanceLock::AlreadyRunning) {
         return true;
     }
     dialogs.information(alreadyRunningCaption(),

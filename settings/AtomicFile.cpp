@@ -210,15 +210,25 @@ bool replaceFile(const fs::path& path, std::string_view content)
     }
 }
 
-fs::path resolveTarget(const fs::path& path)
+std::optional<fs::path> resolveTarget(const fs::path& path)
 {
     fs::path current = path;
-    std::error_code ec;
     // Bounded like the kernel's own limit on nested links.
-    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(current, ec)); ++hops) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st
+        {
+        };
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return current;
+        }
+        // Anyone who could write the folder could have left it there to steer our writes.
+        if (st.st_uid != ::geteuid() && st.st_uid != 0) {
+            return std::nullopt;
+        }
+        std::error_code ec;
         const fs::path target = fs::read_symlink(current, ec);
         if (ec) {
-            break;
+            return current;
         }
         current = target.is_absolute() ? target : folderOf(current) / target;
     }

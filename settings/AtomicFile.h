@@ -31,7 +31,8 @@ ReplaceCheck checkReplaceable(const std::filesystem::path& path);
 // path untouched, on any failure.
 bool replaceFile(const std::filesystem::path& path, std::string_view content);
 
-// The file that writes to path really change: symbolic links followed.
-std::filesystem::path resolveTarget(const std::filesystem::path& path);
+// The file that writes to path really change: symbolic links followed, but only links of
+// this user's own or root's; std::nullopt for a link that someone else made.
+std::optional<std::filesystem::path> resolveTarget(const std::filesystem::path& path);
 
 } // namespace vistrel::settings

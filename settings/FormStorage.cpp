@@ -1,6 +1,7 @@
 #include "settings/FormStorage.h"
 
 #include "settings/IniFile.h"
+#include "settings/IniText.h"
 #include "settings/ValueText.h"
 
 #include <QEvent>
@@ -165,7 +166,8 @@ QRect FormStorage::outerFrame() const
     // Until the window manager has framed the window, its position is where the frame goes
     // and the frame is the one the window manager said it gives.
     if (frame == inner) {
-        frame = QRect(inner.topLeft(), inner.size().grownBy(frameExtents_));
+        const QPoint at = !window_.isVisible() && knownFrame_ ? *knownFrame_ : inner.topLeft();
+        frame = QRect(at, inner.size().grownBy(frameExtents_));
     }
     if (!window_.isMaximized() && !window_.isFullScreen()) {
         return frame;
@@ -200,12 +202,32 @@ void FormStorage::windowDestroying()
     }
 }
 
+bool FormStorage::writeBeforeExit()
+{
+    if (destroyed_ || written_) {
+        return true;
+    }
+    return writeSection(true, outerFrame(), false);
+}
+
 bool FormStorage::eventFilter(QObject* watched, QEvent* event)
 {
     // A spontaneous show is the window coming back from minimized, not from hidden.
-    if (watched == &window_ && event->type() == QEvent::Show && !event->spontaneous()) {
+    if (watched != &window_) {
+        return false;
+    }
+    if (event->type() == QEvent::Show && !event->spontaneous()) {
         readSection();
         everShown_ = true;
+        if (!knownFrame_) {
+            knownFrame_ = window_.geometry().topLeft(); // not framed yet: the frame goes there
+        }
+    } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+               window_.isVisible() && window_.windowHandle() != nullptr) {
+        const QMargins margins = window_.windowHandle()->frameMargins();
+        if (!margins.isNull()) {
+            knownFrame_ = window_.geometry().topLeft() - QPoint(margins.left(), margins.top());
+        }
     }
     return false;
 }
@@ -217,8 +239,9 @@ void FormStorage::readSection()
     }
     const Flag reading(reading_);
     written_ = false;
-    const IniFile ini(path_);
-    const auto version = toInt(parseInteger(ini.read(section_, "FormVersion").value_or("")));
+    // One read of the file for the whole pass, however many values it holds.
+    const IniText ini = IniFile(path_).load().section(section_);
+    const auto version = toInt(parseInteger(ini.value(section_, "FormVersion").value_or("")));
     if (version.value_or(0) >= kVersion) {
         if (options_.testFlag(Option::Position)) {
             readPosition(ini);
@@ -240,21 +263,21 @@ void FormStorage::applyStoredValues()
         return;
     }
     const Flag reading(reading_);
-    const IniFile ini(path_);
-    const auto version = toInt(parseInteger(ini.read(section_, "FormVersion").value_or("")));
+    const IniText ini = IniFile(path_).load().section(section_);
+    const auto version = toInt(parseInteger(ini.value(section_, "FormVersion").value_or("")));
     if (version.value_or(0) >= kVersion) {
         readValues(ini);
     }
 }
 
-void FormStorage::readPosition(const IniFile& ini) const
+void FormStorage::readPosition(const IniText& ini) const
 {
     const Screen screen = screen_();
     const std::string suffix = resolutionSuffix(screen);
     const auto nonEmpty = [&](const std::string& key) -> std::optional<std::string> {
-        auto text = ini.read(section_, key + suffix);
+        auto text = ini.value(section_, key + suffix);
         if (!text || text->empty()) {
-            text = ini.read(section_, key);
+            text = ini.value(section_, key);
         }
         return (text && !text->empty()) ? text : std::nullopt;
     };
@@ -262,7 +285,7 @@ void FormStorage::readPosition(const IniFile& ini) const
     // desktop, so of the placement only the normal position is applied.
     const auto minMax = nonEmpty("MinMaxPos");
     const auto norm = nonEmpty("NormPos");
-    const auto ppiText = ini.read(section_, "PixelsPerInch");
+    const auto ppiText = ini.value(section_, "PixelsPerInch");
     const int ppi = toInt(parseInteger(ppiText.value_or(""))).value_or(screen.pixelsPerInch);
     if ((!minMax && !norm) || ppi != screen.pixelsPerInch) {
         return;
@@ -286,15 +309,16 @@ void FormStorage::placeFrame(QPoint topLeft) const
 {
     // move() alone puts the client area there while the frame is still unknown (first
     // showing); telling the native window that the point is the frame's keeps both right.
+    knownFrame_ = topLeft;
     window_.move(topLeft);
     if (QWindow* handle = window_.windowHandle()) {
         handle->setFramePosition(topLeft);
     }
 }
 
-void FormStorage::readShowState(const IniFile& ini) const
+void FormStorage::readShowState(const IniText& ini) const
 {
-    const auto cmd = parseInteger(ini.read(section_, "ShowCmd").value_or("")).value_or(0);
+    const auto cmd = parseInteger(ini.value(section_, "ShowCmd").value_or("")).value_or(0);
     const bool minimized = cmd == 2 || cmd == 6 || cmd == 7;
     const bool maximized = cmd == 3;
     Qt::WindowStates state = window_.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
@@ -311,11 +335,11 @@ void FormStorage::readShowState(const IniFile& ini) const
     window_.setWindowState(state);
 }
 
-void FormStorage::readValues(const IniFile& ini) const
+void FormStorage::readValues(const IniText& ini) const
 {
     for (const Entry& entry : entries_) {
         // A missing key leaves the value as it is.
-        const auto text = ini.read(section_, entry.key);
+        const auto text = ini.value(section_, entry.key);
         if (!text) {
             continue;
         }
@@ -327,9 +351,9 @@ void FormStorage::readValues(const IniFile& ini) const
     }
 }
 
-void FormStorage::readActiveControl(const IniFile& ini) const
+void FormStorage::readActiveControl(const IniText& ini) const
 {
-    const auto name = ini.read(section_, "ActiveControl");
+    const auto name = ini.value(section_, "ActiveControl");
     if (!name || name->empty()) {
         return;
     }
@@ -346,24 +370,25 @@ void FormStorage::readActiveControl(const IniFile& ini) const
     }
 }
 
-bool FormStorage::writeSection(bool destroying, const QRect& frame)
+bool FormStorage::writeSection(bool destroying, const QRect& frame, bool reportFailure)
 {
     if (path_.empty() || !restored_) {
         return true;
     }
-    IniFile ini(path_);
-    bool ok = ini.write(section_, "FormVersion", std::to_string(kVersion)) &&
-              writePlacement(ini, destroying, frame);
-    if (ok && options_.testFlag(Option::ActiveControl)) {
+    // The whole section goes to the file in one replacement: a big file is rewritten once per
+    // window, not once per key.
+    IniFile::Values values{{"FormVersion", std::to_string(kVersion)}};
+    addPlacement(values, destroying, frame);
+    if (options_.testFlag(Option::ActiveControl)) {
         if (const QWidget* focused = focusedControl()) {
-            ok = ini.write(section_, "ActiveControl", focused->objectName().toStdString());
+            values.emplace_back("ActiveControl", focused->objectName().toStdString());
         }
     }
-    for (auto entry = entries_.begin(); ok && entry != entries_.end(); ++entry) {
-        ok = ini.write(section_, entry->key, entry->text());
+    for (const Entry& entry : entries_) {
+        values.emplace_back(entry.key, entry.text());
     }
-    if (!ok) {
-        if (writeFailed_) {
+    if (!IniFile(path_).write(section_, values)) {
+        if (writeFailed_ && reportFailure) {
             writeFailed_(iniFileName());
         }
         return false;
@@ -372,7 +397,7 @@ bool FormStorage::writeSection(bool destroying, const QRect& frame)
     return true;
 }
 
-bool FormStorage::writePlacement(IniFile& ini, bool destroying, const QRect& frame) const
+void FormStorage::addPlacement(IniFile::Values& values, bool destroying, const QRect& frame) const
 {
     const Screen screen = screen_();
     const std::string suffix = resolutionSuffix(screen);
@@ -382,14 +407,14 @@ bool FormStorage::writePlacement(IniFile& ini, bool destroying, const QRect& fra
                                             frame.left() + frame.width(), frame.top() + frame.height());
     // No separate minimized or maximized position exists here.
     const std::string minMaxPos = fourNumbers(-1, -1, -1, -1);
-    return ini.write(section_, "Flags", "0") &&
-           ini.write(section_, "ShowCmd", std::to_string(showCmd)) &&
-           ini.write(section_, "PixelsPerInch", std::to_string(screen.pixelsPerInch)) &&
-           ini.write(section_, "MinMaxPos" + suffix, minMaxPos) &&
-           ini.write(section_, "MinMaxPos", minMaxPos) &&
-           ini.write(section_, "NormPos" + suffix, normPos) &&
-           ini.write(section_, "NormPos", normPos) &&
-           ini.write(section_, "Visible", destroying ? "1" : "0");
+    values.insert(values.end(), {{"Flags", "0"},
+                                 {"ShowCmd", std::to_string(showCmd)},
+                                 {"PixelsPerInch", std::to_string(screen.pixelsPerInch)},
+                                 {"MinMaxPos" + suffix, minMaxPos},
+                                 {"MinMaxPos", minMaxPos},
+                                 {"NormPos" + suffix, normPos},
+                                 {"NormPos", normPos},
+                                 {"Visible", destroying ? "1" : "0"}});
 }
 
 std::string FormStorage::resolutionSuffix(const Screen& screen) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/IniFile.h"
+
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
@@ -7,6 +9,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +17,7 @@ class QWidget;
 
 namespace vistrel::settings {
 
-class IniFile;
+class IniText;
 
 // The stored-values component of one window: its section of the settings file holds the
 // window's placement and a list of control values. The section is read each time the
@@ -84,6 +87,11 @@ public:
     // window, then writes the section if it has been read and not written since.
     void windowDestroying();
 
+    // The process ends without taking its windows down (the display went away): writes the
+    // section as destruction would, if read and not written since, without touching the
+    // window or calling the failure handler. False when the write failed.
+    bool writeBeforeExit();
+
     // Read of the section; runs by itself when the window is shown.
     void readSection();
     // Applies the stored control values at once, the placement aside: for a window created
@@ -106,13 +114,13 @@ private:
     };
 
     // frame: the window's outer rectangle, read before anything hid the window.
-    bool writeSection(bool destroying, const QRect& frame);
-    bool writePlacement(IniFile& ini, bool destroying, const QRect& frame) const;
-    void readPosition(const IniFile& ini) const;
+    bool writeSection(bool destroying, const QRect& frame, bool reportFailure = true);
+    void addPlacement(IniFile::Values& values, bool destroying, const QRect& frame) const;
+    void readPosition(const IniText& ini) const;
     void placeFrame(QPoint topLeft) const;
-    void readShowState(const IniFile& ini) const;
-    void readValues(const IniFile& ini) const;
-    void readActiveControl(const IniFile& ini) const;
+    void readShowState(const IniText& ini) const;
+    void readValues(const IniText& ini) const;
+    void readActiveControl(const IniText& ini) const;
     std::string resolutionSuffix(const Screen& screen) const;
     QWidget* focusedControl() const;
 
@@ -126,6 +134,9 @@ private:
     std::function<void(const QString&)> writeFailed_;
     std::function<Screen()> screen_;
     QMargins frameExtents_;
+    // Where the frame was last seen (or put), for a window hidden before the program learnt
+    // its frame: its client area has moved in by the frame, the frame has not moved.
+    mutable std::optional<QPoint> knownFrame_;
     bool restored_ = false;
     bool written_ = false;
     bool destroyed_ = false;

@@ -12,7 +12,8 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const
 {
     try {
-        auto bytes = readWholeFile(path_);
+        const auto target = resolveTarget(path_);
+        auto bytes = target ? readWholeFile(*target) : std::nullopt;
         if (!bytes) {
             return std::nullopt;
         }
@@ -25,7 +26,30 @@ std::optional<std::string> IniFile::read(std::string_view section, std::string_v
 bool IniFile::write(std::string_view section, std::string_view key, std::string_view value)
 {
     try {
-        const std::filesystem::path target = resolveTarget(path_);
+        return write(section, Values{{std::string(key), std::string(value)}});
+    } catch (...) {
+        return false;
+    }
+}
+
+IniText IniFile::load() const
+{
+    try {
+        const auto target = resolveTarget(path_);
+        return IniText(target ? readWholeFile(*target).value_or(std::string()) : std::string());
+    } catch (...) {
+        return IniText();
+    }
+}
+
+bool IniFile::write(std::string_view section, const Values& values)
+{
+    try {
+        const auto resolved = resolveTarget(path_);
+        if (!resolved) {
+            return false;
+        }
+        const std::filesystem::path& target = *resolved;
         if (checkReplaceable(target) != ReplaceCheck::Ok) {
             return false;
         }
@@ -38,7 +62,7 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
             }
         }
         IniText text(before.value_or(std::string()));
-        if (!text.set(section, key, value)) {
+        if (!text.setAll(section, values)) {
             return false;
         }
         if (before && text.text() == *before) {

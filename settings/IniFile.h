@@ -4,14 +4,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vistrel::settings {
 
-// One settings file on disk, read and written one value at a time with no cache: every
-// read sees the file as it is now, every write reaches the disk before it returns.
+class IniText;
+
+// One settings file on disk, with no cache: every read sees the file as it is now, every
+// write reaches the disk before it returns.
 class IniFile
 {
 public:
+    using Values = std::vector<std::pair<std::string, std::string>>;
+
     explicit IniFile(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return path_; }
@@ -25,6 +31,14 @@ public:
     // section, new section at the end of the file), replacing the file atomically. Returns
     // false, replacing nothing, when the file or its folder is not writable.
     bool write(std::string_view section, std::string_view key, std::string_view value);
+
+    // The whole file at once, for a pass that reads many values: empty when it is missing or
+    // unreadable. Never throws.
+    IniText load() const;
+
+    // Writes the values in their order, as write() would one by one, with one replacement of
+    // the file: all of them or, on failure, none.
+    bool write(std::string_view section, const Values& values);
 
 private:
     std::filesystem::path path_;

@@ -75,6 +75,14 @@ Parsed parse(std::string_view content)
     return {Kind::Key, name, trim(s.substr(eq + 1))};
 }
 
+// Some editors start a UTF-8 file with a byte-order mark: not part of the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t bodyStart(std::string_view text)
+{
+    return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
 bool hasAny(std::string_view s, std::string_view chars)
 {
     return s.find_first_of(chars) != std::string_view::npos;
@@ -100,7 +108,7 @@ bool validValue(std::string_view v)
 // of that line's value.
 std::string_view breakBefore(std::string_view text, std::size_t pos, std::string_view nl)
 {
-    if (pos == 0 || text[pos - 1] == '\n') {
+    if (pos <= bodyStart(text) || text[pos - 1] == '\n') {
         return {};
     }
     return text[pos - 1] == '\r' ? "\n" : nl;
@@ -116,7 +124,7 @@ std::optional<IniText::Line> IniText::lineAt(std::size_t pos) const
         return std::nullopt;
     }
     Line line;
-    line.begin = pos;
+    line.begin = pos == 0 ? bodyStart(text_) : pos;
     const std::size_t nl = text_.find('\n', pos);
     line.next = (nl == std::string::npos) ? text_.size() : nl + 1;
     line.end = (nl == std::string::npos) ? text_.size() : nl;
@@ -169,8 +177,22 @@ std::size_t IniText::endOfSection(const Line& header) const
     return insertAt;
 }
 
+std::size_t IniText::sectionEnd(const Line& header) const
+{
+    const std::string_view text(text_);
+    for (auto line = lineAt(header.next); line; line = lineAt(line->next)) {
+        if (parse(text.substr(line->begin, line->end - line->begin)).kind == Kind::Section) {
+            return line->begin;
+        }
+    }
+    return text_.size();
+}
+
 std::string_view IniText::eol() const
 {
+    if (!eol_.empty()) {
+        return eol_;
+    }
     const std::size_t nl = text_.find('\n');
     if (nl != std::string::npos && nl > 0 && text_[nl - 1] == '\r') {
         return "\r\n";
@@ -189,6 +211,42 @@ std::optional<std::string> IniText::value(std::string_view section, std::string_
         return std::nullopt;
     }
     return std::string(found->value);
+}
+
+IniText IniText::section(std::string_view name) const
+{
+    const auto header = findSection(trim(name));
+    if (!header) {
+        return IniText();
+    }
+    return IniText(text_.substr(header->begin, sectionEnd(*header) - header->begin));
+}
+
+bool IniText::setAll(std::string_view section,
+                     const std::vector<std::pair<std::string, std::string>>& values)
+{
+    // The changes are made on the section alone and put back in one piece.
+    const auto header = findSection(trim(section));
+    const std::size_t begin = header ? header->begin : text_.size();
+    const std::size_t end = header ? sectionEnd(*header) : text_.size();
+    IniText part(text_.substr(begin, end - begin));
+    part.eol_ = std::string(eol());
+    std::string before;
+    if (!header) {
+        // What a new section at the end needs in front of it, decided on the whole text.
+        before = std::string(breakBefore(text_, text_.size(), part.eol_));
+        part.text_ = "[" + std::string(trim(section)) + "]" + part.eol_;
+    }
+    for (const auto& [key, value] : values) {
+        if (!part.set(section, key, value)) {
+            return false;
+        }
+    }
+    if (!header && values.empty()) {
+        return true;
+    }
+    text_.replace(begin, end - begin, before + part.text_);
+    return true;
 }
 
 bool IniText::set(std::string_view section, std::string_view key, std::string_view value)

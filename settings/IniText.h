@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vistrel::settings {
 
@@ -25,6 +27,16 @@ public:
     // or values that cannot be written as one line of their kind.
     bool set(std::string_view section, std::string_view key, std::string_view value);
 
+    // The first section of that name, header included, up to the next section: lookups in it
+    // answer as in the whole text, at the cost of that section alone. Empty when missing.
+    IniText section(std::string_view name) const;
+
+    // Sets the values in their order, as set() would one by one, with the rest of the text
+    // passed over once: a big file costs one scan, not one per value. Returns false, changing
+    // nothing, if one of them cannot be written.
+    bool setAll(std::string_view section,
+                const std::vector<std::pair<std::string, std::string>>& values);
+
 private:
     struct Line
     {
@@ -43,8 +55,12 @@ private:
     std::optional<KeyLine> findKey(const Line& header, std::string_view key) const;
     std::size_t endOfSection(const Line& header) const;
     std::string_view eol() const;
+    // One past the last byte of the section that header opens: the next header or the end.
+    std::size_t sectionEnd(const Line& header) const;
 
     std::string text_;
+    // Line end of the whole file, for a section taken out of it.
+    std::string eol_;
 };
 
 } // namespace vistrel::settings

@@ -6,9 +6,9 @@
 
 namespace vistrel::platform::posix {
 
-// An exclusive flock on a file named after the lock in the user's runtime directory
-// ($XDG_RUNTIME_DIR, else a private directory of ours under $TMPDIR or /tmp). The kernel drops
-// the lock with the last descriptor, so a killed instance never blocks the next start.
+// An exclusive flock on a file named after the lock in a directory only the user can write
+// (see lockDirectory). The kernel drops the lock with the last descriptor, so a killed
+// instance never blocks the next start.
 class FlockInstanceGuard final : public InstanceGuard
 {
 public:
@@ -23,9 +23,9 @@ private:
     int fd_ = -1;
 };
 
-// Directory for the lock files: $XDG_RUNTIME_DIR when it names an absolute path, otherwise
-// <$TMPDIR or /tmp>/vistrel-<uid>, created 0700 and accepted only if it is a real directory
-// of ours that nobody else can enter. Empty when no safe directory is to be had.
+// Directory for the lock files: $XDG_RUNTIME_DIR when it is a real directory of ours that
+// neither group nor others may write; otherwise <$XDG_CACHE_HOME or home/.cache>/vistrel-<host>,
+// created 0700 and held to the same test. Empty when no such directory is to be had.
 std::string lockDirectory();
 
 } // namespace vistrel::platform::posix

@@ -143,6 +143,20 @@ void StartupTest::installedCopyHasTheMarker()
     marker.close();
     QVERIFY(app::installedCopy(exe));
     QVERIFY(!app::installedCopy("bin/vistrel"));
+
+    // No home to keep the settings under: no file, and where it would have been, to say so.
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", "pilot");
+    qunsetenv("XDG_CONFIG_HOME");
+    const app::SettingsLocation location = app::settingsLocation(exe);
+    qputenv("HOME", savedHome);
+    if (!savedConfig.isNull()) {
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+    }
+    QVERIFY(location.file.isEmpty());
+    QVERIFY(location.perUser);
+    QCOMPARE(location.unusable, "pilot/.config/Vistrel/Vistrel.ini");
 }
 
 void StartupTest::settingsFolderMadePrivate()
@@ -156,6 +170,11 @@ void StartupTest::settingsFolderMadePrivate()
     for (const char* made : {"/.config", "/.config/Vistrel"}) {
         QCOMPARE(QFileInfo(home.path() + made).permissions().toInt() & 0x0077, 0); // group, others
     }
+    // Opened to others (by hand, or by an old copy): closed again, being ours.
+    QVERIFY(
+        QFile::setPermissions(home.path() + "/.config/Vistrel", QFileDevice::Permissions(0x7777)));
+    QVERIFY(app::makeSettingsFolder(file));
+    QCOMPARE(QFileInfo(home.path() + "/.config/Vistrel").permissions().toInt() & 0x0077, 0);
     QVERIFY(QFile(home.path() + "/plain").open(QIODevice::WriteOnly));
     QVERIFY(!app::makeSettingsFolder(home.path() + "/plain/Vistrel/Vistrel.ini"));
 }

@@ -7,7 +7,7 @@
 #         and XDG_CONFIG_HOME set: the file is $XDG_CONFIG_HOME/Vistrel/Vistrel.ini.
 # In both, a moved window and a ticked box are written at Exit into the per-user file, the next
 # start puts the window back from it, and nothing is written beside the executable or in the
-# current folder.
+# current folder. Without a usable home the program says once where the settings cannot be kept.
 # Usage (under scripts/xrun): e2e_installed.sh BUILD-DIR
 set -euo pipefail
 build=$1
@@ -78,4 +78,25 @@ for c in "${cases[@]}"; do
     e2e_exit
     [ "$(ls -A "$bin" | tr '\n' ' ')" = "vistrel vistrel-trace " ] || x_fail "$name: written beside the executable"
 done
+
+# No usable home (a relative HOME): nothing can be kept, and the program says where, once, at
+# start; it then runs as usual and Exit says nothing more.
+echo "--- no home"
+printf '#!/bin/sh\ncd %q || exit 125\nexec env -u XDG_CONFIG_HOME HOME=pilot XDG_RUNTIME_DIR=%q %q 2>%q\n' \
+    "$E2E_DIR/cwd" "$E2E_DIR/runtime-root" "$E2E_DIR/root/usr/bin/vistrel" "$E2E_DIR/no-home.err" \
+    >"$E2E_DIR/launch-no-home"
+chmod +x "$E2E_DIR/launch-no-home"
+x_spawn "$E2E_DIR/launch-no-home"
+E2E_PID=$X_PID
+x_wait_window Vistrel 30
+x_screenshot installed-no-home-box >/dev/null
+xdotool windowactivate "$X_WIN" 2>/dev/null || true
+x_wait_active "$X_WIN"
+xdotool key Return
+e2e_wait_tray
+e2e_wait_no_window
+e2e_exit
+said=$(grep -c -x 'Unable to write to pilot/.config/Vistrel/Vistrel.ini.' "$E2E_DIR/no-home.err" || true)
+[ "$said" -eq 1 ] || x_fail "no home: said $said times: $(cat "$E2E_DIR/no-home.err")"
+[ -z "$(ls -A "$E2E_DIR/cwd")" ] || x_fail "no home: written in the current folder: $(ls -A "$E2E_DIR/cwd")"
 echo "PASS"

@@ -9,6 +9,7 @@
 #include <optional>
 #include <spawn.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,12 +58,24 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
         runtime_.set(dir_);
+        xdgCache_.unset();
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     std::string dir_;
     EnvVar runtime_{"XDG_RUNTIME_DIR"};
+    EnvVar home_{"HOME"};
+    EnvVar xdgCache_{"XDG_CACHE_HOME"};
     EnvVar tmpdir_{"TMPDIR"};
+
+    // Nothing of ours lands in the folder others share.
+    std::string tmpDirOfOthers()
+    {
+        const std::string tmp = dir_ + "/tmp";
+        ::mkdir(tmp.c_str(), 01777);
+        tmpdir_.set(tmp);
+        return tmp;
+    }
 };
 
 // A child process that takes the lock, reports what it got and then waits to be killed.
@@ -152,9 +165,19 @@ TEST_F(InstanceGuardTest, NameThatIsNotAPlainFileNameIsRefused)
     EXPECT_EQ(FlockInstanceGuard().acquire(QString()), InstanceLock::Unavailable);
 }
 
+std::string ownFolderUnder(const std::string& home)
+{
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return home + "/.cache/vistrel-" + host;
+}
+
 TEST_F(InstanceGuardTest, WithoutRuntimeDirUsesAPrivateDirectoryOfItsOwn)
 {
-    tmpdir_.set(dir_);
+    home_.set(dir_ + "/home");
+    ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
+    const std::string own = ownFolderUnder(dir_ + "/home");
+    const std::string tmp = tmpDirOfOthers();
     for (const char* runtime : {"", "relative/dir"}) {
         SCOPED_TRACE(runtime);
         if (*runtime) {
@@ -162,38 +185,69 @@ TEST_F(InstanceGuardTest, WithoutRuntimeDirUsesAPrivateDirectoryOfItsOwn)
         } else {
             runtime_.unset();
         }
-        const std::string privateDir = dir_ + "/vistrel-" + std::to_string(::getuid());
-        EXPECT_EQ(lockDirectory(), privateDir);
+        EXPECT_EQ(lockDirectory(), own);
         struct stat st
         {
         };
-        ASSERT_EQ(::stat(privateDir.c_str(), &st), 0);
+        ASSERT_EQ(::stat(own.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
 
         FlockInstanceGuard guard;
         EXPECT_EQ(guard.acquire(LockName), InstanceLock::Acquired);
-        EXPECT_TRUE(fs::exists(privateDir + "/VistrelMutex"));
+        EXPECT_TRUE(fs::exists(own + "/VistrelMutex"));
     }
+    EXPECT_TRUE(fs::is_empty(tmp)); // a fixed name there could be taken by another user first
 }
 
-TEST_F(InstanceGuardTest, FallbackDirectoryThatOthersCouldReachIsNotUsed)
+// Another local user must not be able to keep every start out by planting the lock file: not
+// in a shared runtime folder, not by making the folder of our own first.
+TEST_F(InstanceGuardTest, FoldersOthersCouldWriteAreNotUsed)
 {
-    runtime_.unset();
-    tmpdir_.set(dir_);
-    const std::string privateDir = dir_ + "/vistrel-" + std::to_string(::getuid());
-    const std::string elsewhere = dir_ + "/elsewhere";
-    ASSERT_EQ(::mkdir(elsewhere.c_str(), 0700), 0);
+    home_.set(dir_ + "/home");
+    ASSERT_EQ(::mkdir((dir_ + "/home").c_str(), 0755), 0);
+    const std::string own = ownFolderUnder(dir_ + "/home");
+    const std::string shared = dir_ + "/shared";
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    // Another user's lock file, open to all and held.
+    const std::string planted = shared + "/VistrelMutex";
+    const int held = ::open(planted.c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::fchmod(held, 0666), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::fchown(held, 65534, 65534), 0);
+    }
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
+    runtime_.set(shared);
+    EXPECT_EQ(lockDirectory(), own);
+    {
+        FlockInstanceGuard guard;
+        EXPECT_EQ(guard.acquire(LockName), InstanceLock::Acquired);
+        EXPECT_EQ(FlockInstanceGuard().acquire(LockName), InstanceLock::AlreadyRunning);
+    }
+
+    // A runtime folder of another user, however closed.
+    if (::geteuid() == 0) {
+        const std::string theirs = dir_ + "/theirs";
+        ASSERT_EQ(::mkdir(theirs.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+        runtime_.set(theirs);
+        EXPECT_EQ(lockDirectory(), own);
+    }
+
+    // The folder of our own, when it is no private folder: no lock, the program runs.
+    runtime_.unset();
     struct Case
     {
         const char* what;
         void (*make)(const std::string& path, const std::string& elsewhere);
     };
     const Case cases[] = {
-        {"open to others",
+        {"writable by others",
          [](const std::string& p, const std::string&) {
              ::mkdir(p.c_str(), 0700);
-             ::chmod(p.c_str(), 0755);
+             ::chmod(p.c_str(), 0777);
          }},
         {"a symlink",
          [](const std::string& p, const std::string& e) { fs::create_directory_symlink(e, p); }},
@@ -201,15 +255,34 @@ TEST_F(InstanceGuardTest, FallbackDirectoryThatOthersCouldReachIsNotUsed)
          [](const std::string& p, const std::string&) {
              ::close(::open(p.c_str(), O_CREAT | O_WRONLY, 0600));
          }},
+        {"another user's",
+         [](const std::string& p, const std::string&) {
+             ::mkdir(p.c_str(), 0700);
+             if (::chown(p.c_str(), 65534, 65534) != 0) {
+                 ::chmod(p.c_str(), 0777); // not root: the mode makes it foreign instead
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(privateDir);
-        c.make(privateDir, elsewhere);
+        fs::remove_all(own);
+        c.make(own, shared);
         EXPECT_EQ(lockDirectory(), "");
         EXPECT_EQ(FlockInstanceGuard().acquire(LockName), InstanceLock::Unavailable);
     }
-    EXPECT_FALSE(fs::exists(elsewhere + "/VistrelMutex"));
+    // No home to make it in.
+    fs::remove_all(own);
+    home_.set("relative");
+    xdgCache_.set(dir_ + "/home/not-a-folder");
+    ::close(::open((dir_ + "/home/not-a-folder").c_str(), O_CREAT | O_WRONLY, 0600));
+    EXPECT_EQ(lockDirectory(), "");
+
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::fstat(held, &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666u); // the planted file is left as it was
+    ::close(held);
 }
 
 } // namespace

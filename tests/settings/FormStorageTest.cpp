@@ -5,7 +5,10 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <string>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using vistrel::settings::FormStorage;
 
@@ -101,6 +104,57 @@ struct Fixture
     StandIn window;
     FormStorage storage;
     QStringList failures;
+};
+
+// Opens and renames onto one file of a folder, seen through inotify.
+class FileEvents
+{
+public:
+    struct Counts
+    {
+        int opens = 0;
+        int replacements = 0;
+        bool operator==(const Counts&) const = default;
+        friend char* toString(const Counts& c)
+        {
+            return QTest::toString(
+                QString("%1 opens, %2 replacements").arg(c.opens).arg(c.replacements));
+        }
+    };
+
+    FileEvents(const QString& folder, const char* name) : name_(name)
+    {
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        // Closes are watched only to keep two opens in a row from merging into one event.
+        ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(),
+                            IN_OPEN | IN_CLOSE_NOWRITE | IN_MOVED_TO);
+    }
+    FileEvents(const FileEvents&) = delete;
+    FileEvents& operator=(const FileEvents&) = delete;
+    ~FileEvents() { ::close(fd_); }
+
+    // What happened since the last call.
+    Counts take()
+    {
+        Counts counts;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0 && name_ == event->name) {
+                    counts.opens += (event->mask & IN_OPEN) ? 1 : 0;
+                    counts.replacements += (event->mask & IN_MOVED_TO) ? 1 : 0;
+                }
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return counts;
+    }
+
+private:
+    int fd_ = -1;
+    std::string name_;
 };
 
 const QByteArray kPlacement = "FormVersion=0\n"
@@ -441,20 +495,25 @@ private slots:
                  "Unable to write to /opt/x/Vistrel.ini.");
     }
 
-    void failureInTheMiddleKeepsTheKeysBefore()
+    // However big the file, a pass reads it once and a write replaces it once: a file of
+    // a few MB rewritten once per key made Exit take many seconds.
+    void onePassOneReadOrOneReplacement()
     {
         Fixture f;
+        f.writeFile("[Other]\nkeep=1\n[TfmTest]\nsbZmax_Value=40000\n");
+        FileEvents events(f.dir.path(), "Vistrel.ini");
         f.window.show();
-        // The file turns read-only after the listed values are written.
-        f.storage.addBoolean(
-            "late_Checked",
-            [&] { return ::chmod(QFile::encodeName(f.path).constData(), 0444) == 0; }, [](bool) {});
-        f.storage.closeAccepted();
-        QCOMPARE(f.failures.size(), 1);
-        QVERIFY(f.fileBytes().endsWith("Visible=0\nsbZmax_Value=65500\nsbZmin_Value=100\n"
-                                       "seSmooth_Value=1\ncbShow_Checked=True\n"
-                                       "rgZtype_ItemIndex=1\n"));
-        QVERIFY(!f.storage.written());
+        QCOMPARE(events.take(), (FileEvents::Counts{1, 0}));
+        f.window.zmin->setValue(200);
+        f.storage.closeAccepted(); // the file is read to merge the section into it
+        QCOMPARE(events.take(), (FileEvents::Counts{1, 1}));
+        f.window.hide();
+        f.window.show();
+        f.storage.windowDestroying();
+        QCOMPARE(events.take(), (FileEvents::Counts{2, 1}));
+        QVERIFY(f.fileBytes().startsWith("[Other]\nkeep=1\n[TfmTest]\nsbZmax_Value=40000\n"));
+        QVERIFY(f.fileBytes().contains("sbZmin_Value=200\n"));
+        QVERIFY(f.failures.isEmpty());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "tests/support/TempDir.h"
 #include "settings/IniFuzz.h"
+#include "settings/IniText.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -83,6 +84,18 @@ TEST(IniFileTest, WritesThroughASymbolicLinkToItsTarget)
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(contents(target), "[A]\na=2\n");
     EXPECT_EQ(ini.read("A", "a"), "2");
+
+    // The same link made by another user (planted in a folder others could write) is not
+    // followed: nothing is read through it and nothing written.
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "giving the link to another user needs root";
+    }
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(ini.read("A", "a"), std::nullopt);
+    EXPECT_EQ(ini.load().text(), "");
+    EXPECT_FALSE(ini.write("A", "a", "3"));
+    EXPECT_EQ(contents(target), "[A]\na=2\n");
+    EXPECT_TRUE(fs::is_symlink(link));
 }
 
 // Root may write anywhere; the permission bits still decide, as for any user.

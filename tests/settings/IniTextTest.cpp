@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,6 +53,10 @@ TEST(IniTextTest, ReadsValuesByProfileFileRules)
         EXPECT_EQ(text.value(c.section, c.key), c.expected) << c.section << "/" << c.key;
     }
     EXPECT_EQ(IniText().value("TfmMain", "NormPos"), std::nullopt);
+    // A UTF-8 byte-order mark before the first section, as some editors write it.
+    const IniText marked("\xEF\xBB\xBF[TfmTurning]\r\nsbZmax_Value=50000\r\n");
+    EXPECT_EQ(marked.value("TfmTurning", "sbZmax_Value"), "50000");
+    EXPECT_EQ(IniText("\xEF\xBB\xBForphan=1\n").value("", "orphan"), std::nullopt);
 }
 
 struct SetCase
@@ -90,6 +96,12 @@ TEST(IniTextTest, WritesChangeOnlyTheirLineOrAddLines)
          "; top\n[A]\n; note\njunk\na=2\n"},
         {"value written without surrounding blanks", "", "S", " k ", "  v w\t", "[S]\nk=v w\n"},
         {"first of two keys overwritten", "[S]\nk=1\nk=2\n", "S", "K", "3", "[S]\nk=3\nk=2\n"},
+        // The mark stays; the section behind it is the one written to, not a second one.
+        {"byte-order mark kept, its section found", "\xEF\xBB\xBF[S]\nk=1\n", "S", "k", "2",
+         "\xEF\xBB\xBF[S]\nk=2\n"},
+        {"byte-order mark kept, key added to its section", "\xEF\xBB\xBF[S]\nk=1\n[T]\n", "S", "n",
+         "2", "\xEF\xBB\xBF[S]\nk=1\nn=2\n[T]\n"},
+        {"byte-order mark alone", "\xEF\xBB\xBF", "S", "k", "1", "\xEF\xBB\xBF[S]\nk=1\n"},
     };
     for (const auto& c : cases) {
         IniText text(c.before);
@@ -97,6 +109,43 @@ TEST(IniTextTest, WritesChangeOnlyTheirLineOrAddLines)
         EXPECT_EQ(text.text(), c.after) << c.name;
         EXPECT_EQ(text.value(c.section, c.key), IniText(c.after).value(c.section, c.key)) << c.name;
     }
+}
+
+// A pass over many values works on the section alone; the result must be the one of
+// setting them one by one in the whole text.
+TEST(IniTextTest, ManyValuesAtOnceActAsOneByOne)
+{
+    const std::string texts[] = {
+        "",
+        "[S]\nk=0\n\n[T]\nk=9\n",
+        "[T]\nk=9\n[S]\nk=0",
+        "[T]\r\nk=9\r\n[s]\r\nK = 0\r\n[S]\r\nn=5\r\n",
+        "\xEF\xBB\xBF[S]\nk=0\n",
+        "; only a comment",
+        "[T]\r\nk=9\r",
+        "[S]\n[T]\n",
+    };
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"k", "1"}, {"n", "2"}, {"k", "3"}, {" Flags ", " 0 "}};
+    for (const std::string& before : texts) {
+        for (const char* section : {"S", "T", "New"}) {
+            SCOPED_TRACE(before + " / " + section);
+            IniText oneByOne(before);
+            for (const auto& [key, value] : values) {
+                ASSERT_TRUE(oneByOne.set(section, key, value));
+            }
+            IniText atOnce(before);
+            ASSERT_TRUE(atOnce.setAll(section, values));
+            EXPECT_EQ(atOnce.text(), oneByOne.text());
+            for (const char* key : {"k", "n", "Flags", "missing"}) {
+                EXPECT_EQ(atOnce.section(section).value(section, key), atOnce.value(section, key))
+                    << key;
+            }
+        }
+    }
+    IniText text("[S]\nk=0\n");
+    EXPECT_FALSE(text.setAll("S", {{"k", "1"}, {"bad\nkey", "2"}}));
+    EXPECT_EQ(text.text(), "[S]\nk=0\n");
 }
 
 TEST(IniTextTest, RefusesNamesAndValuesThatWouldBreakTheFormat)
