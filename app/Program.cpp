@@ -11,13 +11,9 @@
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
 #include "ui/WindowToggle.h"
-#include "ui/pictures/Pictures.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QPixmap>
 #include <QMenu>
 #include <QTimer>
 #include <initializer_list>
@@ -38,9 +34,6 @@ void reportWriteFailures(settings::FormStorage& storage, platform::Dialogs& dial
 
 Program::Program(platform::Services& services, const QString& iniFileName) : services_(services)
 {
-    // Every window, message box included, carries the open eye in its title bar and taskbar
-    // button.
-    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(ui::pictures::menuOpenEye())));
     createMain(iniFileName);
     createTurning(iniFileName);
     createReceiver(iniFileName);
