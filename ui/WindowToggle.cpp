@@ -1,9 +1,11 @@
 #include "ui/WindowToggle.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -55,6 +57,14 @@ private:
     QPointer<QWidget> window_;
 };
 
+// The ordinary windows, not the tray icon, a menu or the Z sign.
+bool isTitledWindow(const QWidget& widget)
+{
+    return widget.isVisible() && widget.windowType() == Qt::Window &&
+           !widget.windowFlags().testAnyFlags(Qt::FramelessWindowHint |
+                                              Qt::BypassWindowManagerHint);
+}
+
 } // namespace
 
 void setStayOnTop(QWidget& window, bool onTop)
@@ -91,6 +101,33 @@ void toggleWindow(QWidget& window, bool& hidden, const std::function<void()>& pl
         place();
     }
     hidden = !wasHidden;
+}
+
+void minimizeApplication()
+{
+    QTimer::singleShot(0, qApp, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (isTitledWindow(*window)) {
+                // Window managers minimize only a window that offers it.
+                setFlag(*window, Qt::WindowMinimizeButtonHint, true);
+                window->setWindowState(window->windowState() | Qt::WindowMinimized);
+            }
+        }
+    });
+}
+
+bool applicationMinimized()
+{
+    bool any = false;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (isTitledWindow(*window)) {
+            if (!window->isMinimized()) {
+                return false;
+            }
+            any = true;
+        }
+    }
+    return any;
 }
 
 void releaseImageWhenHidden(QWidget& window)

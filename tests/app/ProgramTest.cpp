@@ -132,6 +132,7 @@ private slots:
     void exitReadsTheIndicatorsBackWhenHidden();
     void readOnlyFileReportsEveryWindowAndStillEnds();
     void withoutTrayTheIndicatorsWindowStandsIn();
+    void storedMinimizedStateMinimizesTheApplication();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -401,6 +402,22 @@ void ProgramTest::withoutTrayTheIndicatorsWindowStandsIn()
     fakes_.tray->setAvailable(false);
     QVERIFY(main.isVisible());
     QCOMPARE(fakes_.dialogs->log(), box);
+}
+
+// A stored minimized state of the Indicators window ("ShowCmd=2": the application was minimized
+// at Exit) minimizes the application as a whole when the window is shown: the window itself and
+// the other shown windows.
+void ProgramTest::storedMinimizedStateMinimizesTheApplication()
+{
+    writeFile(file_, "[TfmMain]\nShowCmd=2\n");
+    app::Program program(fakes_.services, file_);
+    QTRY_VERIFY(program.fmTurning().isHidden());
+    program.fmMain().TurningClick();
+    program.fmMain().IndicatorsClick();
+    QVERIFY(program.fmMain().isVisible());
+    QTRY_VERIFY(program.fmMain().isMinimized());
+    QVERIFY(program.fmTurning().isMinimized());
+    QVERIFY(!program.fmRX_F11F12().isVisible());
 }
 
 QTEST_MAIN(ProgramTest)
