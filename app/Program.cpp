@@ -4,6 +4,8 @@
 #include "app/WindowLinks.h"
 #include "platform/Services.h"
 #include "settings/FormStorage.h"
+#include "settings/IniFile.h"
+#include "settings/ValueText.h"
 #include "ui/AboutU.h"
 #include "ui/RXkeysU.h"
 #include "ui/SignZu.h"
@@ -14,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QMenu>
 #include <QTimer>
 #include <initializer_list>
@@ -21,6 +24,11 @@
 namespace vistrel::app {
 
 namespace {
+
+// The program's own section of the settings file, beside the windows' ones.
+constexpr char kProgramSection[] = "Vistrel";
+// The box about a missing tray has been said to this user.
+constexpr char kNoTrayToldKey[] = "NoTrayTold";
 
 // The section stays unwritten after a failure, so the write at destruction tries again.
 void reportWriteFailures(settings::FormStorage& storage, platform::Dialogs& dialogs)
@@ -32,7 +40,8 @@ void reportWriteFailures(settings::FormStorage& storage, platform::Dialogs& dial
 
 } // namespace
 
-Program::Program(platform::Services& services, const QString& iniFileName) : services_(services)
+Program::Program(platform::Services& services, const QString& iniFileName)
+    : services_(services), iniFileName_(iniFileName)
 {
     createMain(iniFileName);
     createTurning(iniFileName);
@@ -137,6 +146,18 @@ void Program::followTray()
     fmMain_->setTrayMissing(missing);
     if (missing && !toldNoTray_) {
         toldNoTray_ = true;
+        // Once per user: on a desktop that never has a tray the window itself is the sign
+        // from then on. Remembered before the box, which waits for the user.
+        if (iniFileName_.isEmpty()) {
+            services_.dialogs->information(programTitle(), noTrayText());
+            return;
+        }
+        settings::IniFile ini(QFile::encodeName(iniFileName_).toStdString());
+        const std::optional<std::string> told = ini.read(kProgramSection, kNoTrayToldKey);
+        if (told && settings::parseBoolean(*told).value_or(false)) {
+            return;
+        }
+        ini.write(kProgramSection, kNoTrayToldKey, settings::formatBoolean(true));
         services_.dialogs->information(programTitle(), noTrayText());
     }
 }

@@ -132,6 +132,7 @@ private slots:
     void exitReadsTheIndicatorsBackWhenHidden();
     void readOnlyFileReportsEveryWindowAndStillEnds();
     void withoutTrayTheIndicatorsWindowStandsIn();
+    void noTrayBoxSaidOncePerUser();
     void storedMinimizedStateMinimizesTheApplication();
 
 private:
@@ -402,6 +403,22 @@ void ProgramTest::withoutTrayTheIndicatorsWindowStandsIn()
     fakes_.tray->setAvailable(false);
     QVERIFY(main.isVisible());
     QCOMPARE(fakes_.dialogs->log(), box);
+}
+
+// The box about the missing tray is said once for the user, not at every start: the settings
+// file remembers it in the program's own section, whatever else the file holds.
+void ProgramTest::noTrayBoxSaidOncePerUser()
+{
+    writeFile(file_, "[TfmTurning]\nsbZmax_Value=60000\n");
+    fakes_.tray->setAvailable(false);
+    for (int start = 0; start < 2; ++start) {
+        app::Program program(fakes_.services, file_);
+        QTRY_VERIFY(program.fmMain().trayMissing());
+        QVERIFY(program.fmMain().isVisible());
+    }
+    QCOMPARE(fakes_.dialogs->log().count("info|Vistrel|No system tray was found"), 1);
+    QCOMPARE(keyIn(file_, "Vistrel", "NoTrayTold"), "True");
+    QCOMPARE(keyIn(file_, "TfmTurning", "sbZmax_Value"), "60000");
 }
 
 // A stored minimized state of the Indicators window ("ShowCmd=2": the application was minimized
