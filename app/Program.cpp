@@ -97,23 +97,13 @@ void Program::createTurning(const QString& iniFileName)
     reportWriteFailures(fmTurning_->FormStorage1, *services_.dialogs);
     fmTurning_->FormStorage1.setFrameExtents(frameExtents(*fmTurning_));
     // Created visible: showing it reads the tuning values, the mode and the hotkey at once.
-    // The window the user is in (a game started first) keeps the keyboard: until the start-up
-    // timer has hidden it again, the window neither asks to be activated nor takes the focus.
-    // Should a window manager focus it all the same, the focus is handed back then: some
-    // programs (Windows games under Wine) do not take it back by themselves, and every later
-    // key would be lost.
-    const WId focused = services_.foreground->activeWindow();
-    fmTurning_->setAttribute(Qt::WA_ShowWithoutActivating);
-    ui::setAcceptsFocus(*fmTurning_, false);
+    // Until the start-up timer hides it again it is shown to the program only: mapped, it
+    // would flash on the screen before it was painted, black, and over the window the user is
+    // in (a game started first) it could take the keyboard.
+    fmTurning_->setAttribute(Qt::WA_DontShowOnScreen);
     fmTurning_->show();
-    fmTurning_->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    QObject::connect(fmTurning_->tm1st(), &QTimer::timeout, fmTurning_.get(), [this, focused] {
-        ui::setAcceptsFocus(*fmTurning_, true);
-        platform::Foreground& foreground = *services_.foreground;
-        if (focused != 0 && foreground.activeWindow() != focused) {
-            foreground.activate(focused);
-        }
-    });
+    QObject::connect(fmTurning_->tm1st(), &QTimer::timeout, fmTurning_.get(),
+                     [this] { fmTurning_->setAttribute(Qt::WA_DontShowOnScreen, false); });
 }
 
 void Program::createReceiver(const QString& iniFileName)

@@ -122,8 +122,7 @@ private slots:
     void init();
     void startWithoutFile();
     void startReadsTheTweakSectionOnly();
-    void startUpLeavesTheFocusWhereItWas_data();
-    void startUpLeavesTheFocusWhereItWas();
+    void startUpShowsTheTweakWindowToTheProgramOnly();
     void storedTuningRulesTheControllerFromTheStart_data();
     void storedTuningRulesTheControllerFromTheStart();
     void exitWritesShownWindowsInReverseOrder_data();
@@ -158,13 +157,15 @@ void ProgramTest::startWithoutFile()
     QVERIFY(!program.fmSignZ().isVisible());
     QCOMPARE(program.fmMain().pos(), QPoint(0, 0));
     QCOMPARE(program.fmTurning().pos(), QPoint(program.fmMain().frameGeometry().width(), 0));
-    QCOMPARE(program.fmRX_F11F12().pos(), QPoint(program.fmMain().frameGeometry().width() +
-                                                     program.fmTurning().frameGeometry().width(),
-                                                 0));
     QCOMPARE(program.fmSignZ().pos(), QPoint(0, 0));
     // The start-up timer hides everything; still no file until Exit.
     QTRY_VERIFY(program.fmTurning().isHidden());
     QVERIFY(!QFile::exists(file_));
+    // The receiver touches the right edge of the Tweak window as the screen shows it.
+    program.fmMain().TurningClick();
+    QCOMPARE(program.fmRX_F11F12().pos(), QPoint(program.fmMain().frameGeometry().width() +
+                                                     program.fmTurning().frameGeometry().width(),
+                                                 0));
 }
 
 void ProgramTest::startReadsTheTweakSectionOnly()
@@ -183,33 +184,20 @@ void ProgramTest::startReadsTheTweakSectionOnly()
 
 // The window the user was in keeps the focus: the Tweak window takes none while it is up at
 // the start, and a window manager that focused it all the same is asked to give it back.
-void ProgramTest::startUpLeavesTheFocusWhereItWas_data()
+// At start the Tweak window is shown to the program alone (its stored values are in force)
+// and never on the screen, where it would flash unpainted and could take the keyboard from
+// the game. Once the start-up timer has hidden it, the tray shows it on the screen.
+void ProgramTest::startUpShowsTheTweakWindowToTheProgramOnly()
 {
-    QTest::addColumn<WId>("before");
-    QTest::addColumn<bool>("focusedAnyway");
-    QTest::addColumn<QString>("log");
-    QTest::newRow("kept") << WId(0x2a) << false << QString();
-    QTest::newRow("taken all the same") << WId(0x2a) << true << "activate 0x2a;";
-    QTest::newRow("nothing focused before") << WId(0) << true << QString();
-}
-
-void ProgramTest::startUpLeavesTheFocusWhereItWas()
-{
-    QFETCH(WId, before);
-    QFETCH(bool, focusedAnyway);
-    QFETCH(QString, log);
-    fakes_.foreground->setActiveWindow(before);
     app::Program program(fakes_.services, file_);
     ui::TfmTurning& tweak = program.fmTurning();
     QVERIFY(tweak.isVisible());
-    QVERIFY(tweak.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    if (focusedAnyway) {
-        fakes_.foreground->setActiveWindow(tweak.winId());
-    }
+    QVERIFY(tweak.testAttribute(Qt::WA_DontShowOnScreen));
     QTRY_VERIFY(tweak.isHidden());
-    QCOMPARE(fakes_.foreground->log(), log);
-    // Shown from the tray later, it is an ordinary window again.
-    QVERIFY(!tweak.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    program.fmMain().TurningClick();
+    QVERIFY(tweak.isVisible());
+    QVERIFY(!tweak.testAttribute(Qt::WA_DontShowOnScreen));
+    QVERIFY(fakes_.foreground->log().isEmpty());
 }
 
 // The output range is the step controller's range. With the Indicators window never shown,
