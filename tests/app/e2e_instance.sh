@@ -46,7 +46,7 @@ cd - >/dev/null
 root_mark
 tweak=$(printf '0x%x' "$(xdotool search --name '^Tweak : Vistrel v5\.4$' | head -n 1)")
 ! root_events | grep -q -E "^(MapNotify|ReparentNotify) .* window $tweak," ||
-    x_fail "the Tweak window came on the screen at start: $(root_events | grep -F "window $tweak," | head -n 3)"
+    x_fail "the Tweak window came on the screen at start: $(root_events | grep -E "^(MapNotify|ReparentNotify) .* window $tweak," | head -n 2)"
 kill "$root_xev"
 for m in $(seq $marks); do xprop -root -remove "VISTREL_MARK_$m"; done
 
