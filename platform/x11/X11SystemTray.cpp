@@ -100,10 +100,11 @@ void X11SystemTray::mapShownWindows()
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
         // Menus, tooltips and the icon's own window bypass the window manager; a window shown
         // to the program alone is never mapped.
+        const Qt::WindowType type = widget->windowType();
         if (!widget->isVisible() || widget->isMinimized() || !widget->internalWinId() ||
             widget->testAttribute(Qt::WA_DontShowOnScreen) ||
-            widget->windowFlags().testFlag(Qt::BypassWindowManagerHint) ||
-            (widget->windowType() != Qt::Window && widget->windowType() != Qt::Dialog)) {
+            widget->windowFlags().testFlag(Qt::BypassWindowManagerHint) || type == Qt::Popup ||
+            type == Qt::ToolTip || type == Qt::Desktop) {
             continue;
         }
         const auto window = static_cast<xcb_window_t>(widget->internalWinId());
