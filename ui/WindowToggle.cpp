@@ -72,11 +72,6 @@ void setStayOnTop(QWidget& window, bool onTop)
     setFlag(window, Qt::WindowStaysOnTopHint, onTop);
 }
 
-void setAcceptsFocus(QWidget& window, bool accepts)
-{
-    setFlag(window, Qt::WindowDoesNotAcceptFocus, !accepts);
-}
-
 void toggleWindow(QWidget& window, bool& hidden, const std::function<void()>& place)
 {
     const bool wasHidden = hidden;

@@ -10,10 +10,6 @@ namespace vistrel::ui {
 // when the window already is what is asked.
 void setStayOnTop(QWidget& window, bool onTop);
 
-// Whether the window manager may hand the window the keyboard focus. Nothing happens when
-// the window already is what is asked.
-void setAcceptsFocus(QWidget& window, bool accepts);
-
 // The tray's toggle of a window with a hidden flag: shown in front of every other window when
 // it counts as hidden, hidden otherwise; `place` (if any) positions it on both branches; then
 // the flag flips. Afterwards the window is a normal one, whatever its description made it.
