@@ -65,6 +65,39 @@ bool isTitledWindow(const QWidget& widget)
                                               Qt::BypassWindowManagerHint);
 }
 
+void minimize(QWidget& window)
+{
+    // Window managers minimize only a window that offers it.
+    setFlag(window, Qt::WindowMinimizeButtonHint, true);
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+}
+
+// A window being mapped is minimized once the window manager has it: asked before, Qt would only
+// set the state the window starts in, which the window manager has read already.
+class MinimizeOnExpose : public QObject
+{
+public:
+    MinimizeOnExpose(QWidget& window, QWindow& handle) : QObject(&handle), window_(&window)
+    {
+        handle.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            if (window_ != nullptr && window_->isVisible()) {
+                minimize(*window_);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
 } // namespace
 
 void setStayOnTop(QWidget& window, bool onTop)
@@ -102,10 +135,14 @@ void minimizeApplication()
 {
     QTimer::singleShot(0, qApp, [] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (isTitledWindow(*window)) {
-                // Window managers minimize only a window that offers it.
-                setFlag(*window, Qt::WindowMinimizeButtonHint, true);
-                window->setWindowState(window->windowState() | Qt::WindowMinimized);
+            if (!isTitledWindow(*window)) {
+                continue;
+            }
+            QWindow* handle = window->windowHandle();
+            if (handle != nullptr && !handle->isExposed()) {
+                new MinimizeOnExpose(*window, *handle);
+            } else {
+                minimize(*window);
             }
         }
     });
