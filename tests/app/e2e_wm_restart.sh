@@ -57,14 +57,12 @@ for round in $(seq $ROUNDS); do
     [ $((round % 2)) -eq 0 ] && signal=KILL
     kill -"$signal" "$WM_PID"
     x_wait_exit "$WM_PID"
-    # No tray: the window stands in, mapped for anyone to see.
+    # No tray: the window stands in, mapped (viewable) for anyone to see.
     x_wait_until "round $round ($signal): no Indicators window while the tray was gone" main_shown
-    x_wait_window "$E2E_MAIN"
-    [ "$(xwininfo -id "$X_WIN" | sed -n 's/^ *Map State: //p')" = IsViewable ] ||
-        x_fail "round $round: the Indicators window is not viewable"
     [ "$round" -ne 1 ] || x_screenshot wm-restart-no-tray >/dev/null
     start_wm
-    # The first time the program says why the window is there; the box waits for its OK.
+    # The program's box about the missing tray, said once (when xrun's window manager was
+    # replaced, or now), waits for its OK.
     [ "$round" -ne 1 ] || close_notice
     # The tray is back: the icon is docked in it and the window has gone.
     e2e_wait_tray
