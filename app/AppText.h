@@ -34,6 +34,14 @@ inline QString zControlNeedsX11Text(const QString& platform)
         .arg(platform);
 }
 
+// Said on stderr when Qt's platform shows no window at all; the program then ends.
+inline QString noWindowsPlatformText(const QString& platform)
+{
+    return QStringLiteral("Vistrel cannot run on Qt's \"%1\" platform, which shows no window. "
+                          "Unset QT_QPA_PLATFORM to run on X11 or XWayland.")
+        .arg(platform);
+}
+
 // The second copy's words when the desktop has no system tray.
 inline QString alreadyRunningWithoutTrayText()
 {

@@ -4,6 +4,8 @@
 #include "app/WindowLinks.h"
 #include "platform/Services.h"
 #include "settings/FormStorage.h"
+#include "settings/IniFile.h"
+#include "settings/ValueText.h"
 #include "ui/AboutU.h"
 #include "ui/RXkeysU.h"
 #include "ui/SignZu.h"
@@ -11,13 +13,10 @@
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
 #include "ui/WindowToggle.h"
-#include "ui/pictures/Pictures.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QIcon>
-#include <QPixmap>
+#include <QFile>
 #include <QMenu>
 #include <QTimer>
 #include <initializer_list>
@@ -25,6 +24,11 @@
 namespace vistrel::app {
 
 namespace {
+
+// The program's own section of the settings file, beside the windows' ones.
+constexpr char kProgramSection[] = "Vistrel";
+// The box about a missing tray has been said to this user.
+constexpr char kNoTrayToldKey[] = "NoTrayTold";
 
 // The section stays unwritten after a failure, so the write at destruction tries again.
 void reportWriteFailures(settings::FormStorage& storage, platform::Dialogs& dialogs)
@@ -36,11 +40,9 @@ void reportWriteFailures(settings::FormStorage& storage, platform::Dialogs& dial
 
 } // namespace
 
-Program::Program(platform::Services& services, const QString& iniFileName) : services_(services)
+Program::Program(platform::Services& services, const QString& iniFileName)
+    : services_(services), iniFileName_(iniFileName)
 {
-    // Every window, message box included, carries the open eye in its title bar and taskbar
-    // button.
-    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(ui::pictures::menuOpenEye())));
     createMain(iniFileName);
     createTurning(iniFileName);
     createReceiver(iniFileName);
@@ -95,23 +97,13 @@ void Program::createTurning(const QString& iniFileName)
     reportWriteFailures(fmTurning_->FormStorage1, *services_.dialogs);
     fmTurning_->FormStorage1.setFrameExtents(frameExtents(*fmTurning_));
     // Created visible: showing it reads the tuning values, the mode and the hotkey at once.
-    // The window the user is in (a game started first) keeps the keyboard: until the start-up
-    // timer has hidden it again, the window neither asks to be activated nor takes the focus.
-    // Should a window manager focus it all the same, the focus is handed back then: some
-    // programs (Windows games under Wine) do not take it back by themselves, and every later
-    // key would be lost.
-    const WId focused = services_.foreground->activeWindow();
-    fmTurning_->setAttribute(Qt::WA_ShowWithoutActivating);
-    ui::setAcceptsFocus(*fmTurning_, false);
+    // Until the start-up timer hides it again it is shown to the program only: mapped, it
+    // would flash on the screen before it was painted, black, and over the window the user is
+    // in (a game started first) it could take the keyboard.
+    fmTurning_->setAttribute(Qt::WA_DontShowOnScreen);
     fmTurning_->show();
-    fmTurning_->setAttribute(Qt::WA_ShowWithoutActivating, false);
-    QObject::connect(fmTurning_->tm1st(), &QTimer::timeout, fmTurning_.get(), [this, focused] {
-        ui::setAcceptsFocus(*fmTurning_, true);
-        platform::Foreground& foreground = *services_.foreground;
-        if (focused != 0 && foreground.activeWindow() != focused) {
-            foreground.activate(focused);
-        }
-    });
+    QObject::connect(fmTurning_->tm1st(), &QTimer::timeout, fmTurning_.get(),
+                     [this] { fmTurning_->setAttribute(Qt::WA_DontShowOnScreen, false); });
 }
 
 void Program::createReceiver(const QString& iniFileName)
@@ -144,6 +136,18 @@ void Program::followTray()
     fmMain_->setTrayMissing(missing);
     if (missing && !toldNoTray_) {
         toldNoTray_ = true;
+        // Once per user: on a desktop that never has a tray the window itself is the sign
+        // from then on. Remembered before the box, which waits for the user.
+        if (iniFileName_.isEmpty()) {
+            services_.dialogs->information(programTitle(), noTrayText());
+            return;
+        }
+        settings::IniFile ini(QFile::encodeName(iniFileName_).toStdString());
+        const std::optional<std::string> told = ini.read(kProgramSection, kNoTrayToldKey);
+        if (told && settings::parseBoolean(*told).value_or(false)) {
+            return;
+        }
+        ini.write(kProgramSection, kNoTrayToldKey, settings::formatBoolean(true));
         services_.dialogs->information(programTitle(), noTrayText());
     }
 }

@@ -37,7 +37,8 @@ public:
     //
     // Where the desktop has no system tray, after the start-up or when the tray goes away,
     // the Indicators window stands in for the icon, and an information box says why, once
-    // in a run; a tray that appears takes over again.
+    // for the user: the settings file remembers it ("NoTrayTold" in the section "Vistrel");
+    // a tray that appears takes over again.
     void exit();
 
     ui::TfmMain& fmMain() { return *fmMain_; }
@@ -58,6 +59,7 @@ private:
     QMargins frameExtents(QWidget& window) const;
 
     platform::Services& services_;
+    QString iniFileName_;
     ui::ZChainState state_;
     // The start-up has hidden the windows: from then on the tray's absence shows one.
     bool startedUp_ = false;

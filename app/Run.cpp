@@ -12,8 +12,11 @@
 #include "ui/SignZu.h"
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
+#include "ui/pictures/Pictures.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -50,10 +53,29 @@ void writeSettingsAtExit()
     }
 }
 
+// Every window, message box included, carries the open eye in its title bar and taskbar
+// button: the boxes said before any window exists as well.
+void useProgramIcon()
+{
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(ui::pictures::menuOpenEye())));
+}
+
+// Platforms such as "offscreen" draw the windows into memory only: the program would run,
+// holding the lock, with nothing for the user to reach.
+bool showsWindows(const QString& platform)
+{
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 } // namespace
 
 int run(platform::Services services)
 {
+    if (!showsWindows(QGuiApplication::platformName())) {
+        sayOnStderr(noWindowsPlatformText(QGuiApplication::platformName()));
+        return 1;
+    }
+    useProgramIcon();
     // The program lives in the tray: only Exit ends it, never closing a window.
     QApplication::setQuitOnLastWindowClosed(false);
     installTranslations();
@@ -101,6 +123,7 @@ int reportNoX11(char* argv0, bool showBox)
         char* qtArgv[] = {argv0, nullptr};
         QApplication application(qtArgc, qtArgv);
         installTranslations();
+        useProgramIcon();
         // Qt's fallback platform would show the box to no one and wait for ever.
         if (QGuiApplication::platformName() == QLatin1String("wayland")) {
             platform::createDialogs()->information(programTitle(), noXDisplayText());

@@ -1,5 +1,5 @@
-# System tray presence: Qt's own test, followed through the X tray selection (XFixes) and
-# the StatusNotifierItem watcher on the session bus.
+# System tray presence: the X tray selection's owner (followed through XFixes, with the window
+# manager's) or Qt's StatusNotifierItem host on the session bus.
 find_package(Qt6 REQUIRED COMPONENTS DBus)
 pkg_check_modules(XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)
 target_sources(vistrel_platform PRIVATE

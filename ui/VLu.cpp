@@ -481,6 +481,8 @@ void TfmMain::FormCreate(const QString& iniPath)
 {
     move(0, 0);
     FormStorage1.setIniFileName(iniPath);
+    // The main window stands for the application: a stored minimized state minimizes it all.
+    FormStorage1.setApplicationMinimize(applicationMinimized, minimizeApplication);
     state_.MainHidden = true;
     state_.ring = core::SmoothingRing{};
     state_.ZStep = 0;

@@ -1,9 +1,11 @@
 #include "ui/WindowToggle.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -55,16 +57,52 @@ private:
     QPointer<QWidget> window_;
 };
 
+// The ordinary windows, not the tray icon, a menu or the Z sign.
+bool isTitledWindow(const QWidget& widget)
+{
+    return widget.isVisible() && widget.windowType() == Qt::Window &&
+           !widget.windowFlags().testAnyFlags(Qt::FramelessWindowHint |
+                                              Qt::BypassWindowManagerHint);
+}
+
+void minimize(QWidget& window)
+{
+    // Window managers minimize only a window that offers it.
+    setFlag(window, Qt::WindowMinimizeButtonHint, true);
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+}
+
+// A window being mapped is minimized once the window manager has it: asked before, Qt would only
+// set the state the window starts in, which the window manager has read already.
+class MinimizeOnExpose : public QObject
+{
+public:
+    MinimizeOnExpose(QWidget& window, QWindow& handle) : QObject(&handle), window_(&window)
+    {
+        handle.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            if (window_ != nullptr && window_->isVisible()) {
+                minimize(*window_);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
 } // namespace
 
 void setStayOnTop(QWidget& window, bool onTop)
 {
     setFlag(window, Qt::WindowStaysOnTopHint, onTop);
-}
-
-void setAcceptsFocus(QWidget& window, bool accepts)
-{
-    setFlag(window, Qt::WindowDoesNotAcceptFocus, !accepts);
 }
 
 void toggleWindow(QWidget& window, bool& hidden, const std::function<void()>& place)
@@ -91,6 +129,37 @@ void toggleWindow(QWidget& window, bool& hidden, const std::function<void()>& pl
         place();
     }
     hidden = !wasHidden;
+}
+
+void minimizeApplication()
+{
+    QTimer::singleShot(0, qApp, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!isTitledWindow(*window)) {
+                continue;
+            }
+            QWindow* handle = window->windowHandle();
+            if (handle != nullptr && !handle->isExposed()) {
+                new MinimizeOnExpose(*window, *handle);
+            } else {
+                minimize(*window);
+            }
+        }
+    });
+}
+
+bool applicationMinimized()
+{
+    bool any = false;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (isTitledWindow(*window)) {
+            if (!window->isMinimized()) {
+                return false;
+            }
+            any = true;
+        }
+    }
+    return any;
 }
 
 void releaseImageWhenHidden(QWidget& window)

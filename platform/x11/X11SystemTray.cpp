@@ -2,11 +2,15 @@
 
 #include "platform/x11/X11Connection.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <xcb/xfixes.h>
@@ -24,9 +28,9 @@ namespace vistrel::platform::x11 {
 
 X11SystemTray::X11SystemTray() : connection_(connection())
 {
-    available_ = QSystemTrayIcon::isSystemTrayAvailable();
     watchSelection();
     watchBus();
+    available_ = trayNow();
 }
 
 X11SystemTray::~X11SystemTray()
@@ -62,15 +66,58 @@ void X11SystemTray::watchSelection()
     }
     xfixesEvent_ = static_cast<std::uint8_t>(xfixes->first_event + XCB_XFIXES_SELECTION_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
-    xcb_xfixes_select_selection_input(connection_, rootWindow(), selection_,
-                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_),
-                                      nullptr),
+    wmSelection_ = internAtom(connection_, "WM_S0");
+    for (const xcb_atom_t selection : {selection_, wmSelection_}) {
+        xcb_xfixes_select_selection_input(
+            connection_, rootWindow(), selection,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    }
+    Reply<xcb_get_selection_owner_reply_t> wm(
+        xcb_get_selection_owner_reply(connection_,
+                                      xcb_get_selection_owner(connection_, wmSelection_), nullptr),
         &std::free);
-    owner_ = owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
+    followWindowManager(wm ? wm->owner : xcb_window_t{XCB_WINDOW_NONE});
+}
+
+// A window manager that ends gives up its selection first, and only when its connection closes
+// does it let go of the windows' map requests: the end of its selection window, told then at the
+// latest, is the sign that it has gone.
+void X11SystemTray::followWindowManager(xcb_window_t window)
+{
+    if (window == XCB_WINDOW_NONE) {
+        return;
+    }
+    wmWindows_.push_back(window);
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+void X11SystemTray::mapShownWindows()
+{
+    mapPending_ = false;
+    for (const QWidget* widget : QApplication::topLevelWidgets()) {
+        // Menus, tooltips and the icon's own window bypass the window manager; a window shown
+        // to the program alone is never mapped.
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->isVisible() || widget->isMinimized() || !widget->internalWinId() ||
+            widget->testAttribute(Qt::WA_DontShowOnScreen) ||
+            widget->windowFlags().testFlag(Qt::BypassWindowManagerHint) || type == Qt::Popup ||
+            type == Qt::ToolTip || type == Qt::Desktop) {
+            continue;
+        }
+        const auto window = static_cast<xcb_window_t>(widget->internalWinId());
+        Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(connection_,
+                                            xcb_get_window_attributes(connection_, window),
+                                            nullptr),
+            &std::free);
+        if (attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
+            xcb_map_window(connection_, window);
+        }
+    }
+    xcb_flush(connection_);
 }
 
 void X11SystemTray::watchBus()
@@ -85,6 +132,28 @@ void X11SystemTray::watchBus()
             &X11SystemTray::recheckSoon);
 }
 
+bool X11SystemTray::trayNow() const
+{
+    if (xfixesEvent_ == 0) {
+        // Not on X, or the selection cannot be followed: Qt's answer.
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    }
+    Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection_),
+                                      nullptr),
+        &std::free);
+    return (owner && owner->owner != XCB_WINDOW_NONE) || notificationHost();
+}
+
+// Qt asks the bus's watcher only; without it, its answer is that of its own X tray window.
+bool X11SystemTray::notificationHost() const
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return bus.isConnected() &&
+           bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")) &&
+           QSystemTrayIcon::isSystemTrayAvailable();
+}
+
 bool X11SystemTray::nativeEventFilter(const QByteArray& eventType, void* message,
                                       qintptr* /*result*/)
 {
@@ -93,22 +162,30 @@ bool X11SystemTray::nativeEventFilter(const QByteArray& eventType, void* message
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     const auto type = event->response_type & ~0x80;
+    bool windowManagerChanged = false;
     if (type == xfixesEvent_) {
         const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
         if (notify->selection == selection_) {
-            // On the owner's end the selection is told first: the window is kept until it is
-            // seen destroyed.
-            if (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER) {
-                owner_ = notify->owner;
-            }
             recheckSoon();
+        } else if (notify->selection == wmSelection_) {
+            // A new window manager takes the windows that are mapped when it starts.
+            if (notify->subtype == XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER) {
+                followWindowManager(notify->owner);
+            }
+            windowManagerChanged = true;
         }
-    } else if (type == XCB_DESTROY_NOTIFY && owner_ != XCB_WINDOW_NONE &&
-               reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == owner_) {
-        // Qt remembers the tray's window until it sees it destroyed, which may come after
-        // the selection's news: asked before, it would still answer that the tray is there.
-        owner_ = XCB_WINDOW_NONE;
-        recheckSoon();
+    } else if (type == XCB_DESTROY_NOTIFY) {
+        const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        const auto it = std::find(wmWindows_.begin(), wmWindows_.end(), gone);
+        if (it != wmWindows_.end()) {
+            wmWindows_.erase(it);
+            windowManagerChanged = true;
+        }
+    }
+    if (windowManagerChanged && !mapPending_) {
+        // After Qt's own handling of the events that came with it.
+        mapPending_ = true;
+        QTimer::singleShot(0, this, &X11SystemTray::mapShownWindows);
     }
     return false;
 }
@@ -124,7 +201,7 @@ void X11SystemTray::recheckSoon()
 void X11SystemTray::recheck()
 {
     recheckPending_ = false;
-    const bool now = QSystemTrayIcon::isSystemTrayAvailable();
+    const bool now = trayNow();
     if (now != available_) {
         available_ = now;
         emit availabilityChanged(now);

@@ -123,8 +123,7 @@ private slots:
     void startWithoutFile();
     void startReadsTheTweakSectionOnly();
     void storedHotKeyIsTheOnlyOneFromTheStart();
-    void startUpLeavesTheFocusWhereItWas_data();
-    void startUpLeavesTheFocusWhereItWas();
+    void startUpShowsTheTweakWindowToTheProgramOnly();
     void storedTuningRulesTheControllerFromTheStart_data();
     void storedTuningRulesTheControllerFromTheStart();
     void exitWritesShownWindowsInReverseOrder_data();
@@ -133,6 +132,8 @@ private slots:
     void exitReadsTheIndicatorsBackWhenHidden();
     void readOnlyFileReportsEveryWindowAndStillEnds();
     void withoutTrayTheIndicatorsWindowStandsIn();
+    void noTrayBoxSaidOncePerUser();
+    void storedMinimizedStateMinimizesTheApplication();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -157,13 +158,15 @@ void ProgramTest::startWithoutFile()
     QVERIFY(!program.fmSignZ().isVisible());
     QCOMPARE(program.fmMain().pos(), QPoint(0, 0));
     QCOMPARE(program.fmTurning().pos(), QPoint(program.fmMain().frameGeometry().width(), 0));
-    QCOMPARE(program.fmRX_F11F12().pos(), QPoint(program.fmMain().frameGeometry().width() +
-                                                     program.fmTurning().frameGeometry().width(),
-                                                 0));
     QCOMPARE(program.fmSignZ().pos(), QPoint(0, 0));
     // The start-up timer hides everything; still no file until Exit.
     QTRY_VERIFY(program.fmTurning().isHidden());
     QVERIFY(!QFile::exists(file_));
+    // The receiver touches the right edge of the Tweak window as the screen shows it.
+    program.fmMain().TurningClick();
+    QCOMPARE(program.fmRX_F11F12().pos(), QPoint(program.fmMain().frameGeometry().width() +
+                                                     program.fmTurning().frameGeometry().width(),
+                                                 0));
 }
 
 void ProgramTest::startReadsTheTweakSectionOnly()
@@ -196,35 +199,20 @@ void ProgramTest::storedHotKeyIsTheOnlyOneFromTheStart()
     QVERIFY(sbMOVE(program.fmMain())->down());
 }
 
-// The window the user was in keeps the focus: the Tweak window takes none while it is up at
-// the start, and a window manager that focused it all the same is asked to give it back.
-void ProgramTest::startUpLeavesTheFocusWhereItWas_data()
+// At start the Tweak window is shown to the program alone (its stored values are in force)
+// and never on the screen, where it would flash unpainted and could take the keyboard from
+// the game. Once the start-up timer has hidden it, the tray shows it on the screen.
+void ProgramTest::startUpShowsTheTweakWindowToTheProgramOnly()
 {
-    QTest::addColumn<WId>("before");
-    QTest::addColumn<bool>("focusedAnyway");
-    QTest::addColumn<QString>("log");
-    QTest::newRow("kept") << WId(0x2a) << false << QString();
-    QTest::newRow("taken all the same") << WId(0x2a) << true << "activate 0x2a;";
-    QTest::newRow("nothing focused before") << WId(0) << true << QString();
-}
-
-void ProgramTest::startUpLeavesTheFocusWhereItWas()
-{
-    QFETCH(WId, before);
-    QFETCH(bool, focusedAnyway);
-    QFETCH(QString, log);
-    fakes_.foreground->setActiveWindow(before);
     app::Program program(fakes_.services, file_);
     ui::TfmTurning& tweak = program.fmTurning();
     QVERIFY(tweak.isVisible());
-    QVERIFY(tweak.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
-    if (focusedAnyway) {
-        fakes_.foreground->setActiveWindow(tweak.winId());
-    }
+    QVERIFY(tweak.testAttribute(Qt::WA_DontShowOnScreen));
     QTRY_VERIFY(tweak.isHidden());
-    QCOMPARE(fakes_.foreground->log(), log);
-    // Shown from the tray later, it is an ordinary window again.
-    QVERIFY(!tweak.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    program.fmMain().TurningClick();
+    QVERIFY(tweak.isVisible());
+    QVERIFY(!tweak.testAttribute(Qt::WA_DontShowOnScreen));
+    QVERIFY(fakes_.foreground->log().isEmpty());
 }
 
 // The output range is the step controller's range. With the Indicators window never shown,
@@ -418,6 +406,38 @@ void ProgramTest::withoutTrayTheIndicatorsWindowStandsIn()
     fakes_.tray->setAvailable(false);
     QVERIFY(main.isVisible());
     QCOMPARE(fakes_.dialogs->log(), box);
+}
+
+// The box about the missing tray is said once for the user, not at every start: the settings
+// file remembers it in the program's own section, whatever else the file holds.
+void ProgramTest::noTrayBoxSaidOncePerUser()
+{
+    writeFile(file_, "[TfmTurning]\nsbZmax_Value=60000\n");
+    fakes_.tray->setAvailable(false);
+    for (int start = 0; start < 2; ++start) {
+        app::Program program(fakes_.services, file_);
+        QTRY_VERIFY(program.fmMain().trayMissing());
+        QVERIFY(program.fmMain().isVisible());
+    }
+    QCOMPARE(fakes_.dialogs->log().count("info|Vistrel|No system tray was found"), 1);
+    QCOMPARE(keyIn(file_, "Vistrel", "NoTrayTold"), "True");
+    QCOMPARE(keyIn(file_, "TfmTurning", "sbZmax_Value"), "60000");
+}
+
+// A stored minimized state of the Indicators window ("ShowCmd=2": the application was minimized
+// at Exit) minimizes the application as a whole when the window is shown: the window itself and
+// the other shown windows.
+void ProgramTest::storedMinimizedStateMinimizesTheApplication()
+{
+    writeFile(file_, "[TfmMain]\nShowCmd=2\n");
+    app::Program program(fakes_.services, file_);
+    QTRY_VERIFY(program.fmTurning().isHidden());
+    program.fmMain().TurningClick();
+    program.fmMain().IndicatorsClick();
+    QVERIFY(program.fmMain().isVisible());
+    QTRY_VERIFY(program.fmMain().isMinimized());
+    QVERIFY(program.fmTurning().isMinimized());
+    QVERIFY(!program.fmRX_F11F12().isVisible());
 }
 
 QTEST_MAIN(ProgramTest)

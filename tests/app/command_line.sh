@@ -2,6 +2,7 @@
 # vistrel's command line: --version and --help print and exit 0, anything else is a one-line
 # error and exit 2; none of them opens the display (there is none), takes the instance lock
 # (its folder stays empty) or writes a settings file (beside a copy it may write, or per user).
+# A Qt platform that shows no window is refused the same way: one line, status 1.
 # Usage: command_line.sh PATH-TO-vistrel VERSION
 set -euo pipefail
 version=$2
@@ -47,5 +48,21 @@ for c in "ru_RU.UTF-8;Использование: vistrel [--help | --version]" 
     IFS=';' read -r locale want <<<"$c"
     got=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$locale" "$tmp/bin/vistrel" --help | head -n 1)
     [ "$got" = "$want" ] || fail "--help under $locale printed $got"
+done
+
+# Platforms that draw into memory only. The time limit only ends a copy that would run on
+# unseen; SIGTERM lets it end as through Exit.
+for platform in offscreen minimal; do
+    status=0
+    (cd "$tmp" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=$platform HOME="$tmp/home" \
+        XDG_RUNTIME_DIR="$tmp/runtime" timeout 60 "$tmp/bin/vistrel" >"$tmp/out" 2>"$tmp/err") ||
+        status=$?
+    [ "$status" = 1 ] || fail "platform $platform: status $status, expected 1"
+    [ ! -s "$tmp/out" ] || fail "platform $platform: printed $(cat "$tmp/out")"
+    want="Vistrel cannot run on Qt's \"$platform\" platform, which shows no window. Unset QT_QPA_PLATFORM to run on X11 or XWayland."
+    [ "$(cat "$tmp/err")" = "$want" ] || fail "platform $platform: error $(cat "$tmp/err")"
+    rm "$tmp/out" "$tmp/err"
+    left=$(cd "$tmp" && find . -mindepth 1 | sort | tr '\n' ' ')
+    [ "$left" = "./bin ./bin/vistrel ./home ./runtime " ] || fail "platform $platform left: $left"
 done
 echo PASS

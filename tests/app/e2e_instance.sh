@@ -20,11 +20,35 @@ wait "$E2E_PID" 2>/dev/null || true
 printf '[TfmTurning]\nsbZmax_Value=50000\nrgZtype_ItemIndex=0\n' >"$E2E_INI"
 mkdir "$E2E_DIR/link" "$E2E_DIR/elsewhere"
 ln -s ../bin/vistrel "$E2E_DIR/link/vistrel"
+# What the start maps or the window manager frames, as an outside client sees it: xev's events
+# on the root, one a line.
+x_spawn stdbuf -oL xev -root -event substructure -event property >"$E2E_DIR/root.log" 2>&1
+root_xev=$X_PID
+root_events() { awk -v RS= '{ gsub(/\n/, " "); print }' "$E2E_DIR/root.log"; }
+marks=0
+# root_mark: a root property changed, until xev has logged it: all that came before is logged.
+marked() {
+    xprop -root -f "VISTREL_MARK_$marks" 32c -set "VISTREL_MARK_$marks" 1
+    root_events | grep -q "^PropertyNotify .*(VISTREL_MARK_$marks)"
+}
+root_mark() {
+    marks=$((marks + 1))
+    x_wait_until "xev did not log the mark" marked
+}
+root_mark
 cd "$E2E_DIR/elsewhere"
 e2e_start ../link/vistrel
 cd - >/dev/null
 [ -z "$(xdotool search --name '^Vistrel information$' 2>/dev/null)" ] ||
     x_fail "the start after a crash was taken for a second copy"
+# The Tweak window, shown to the program at start, never came on the screen (neither mapped nor
+# framed by the window manager): no black flash before it was painted.
+root_mark
+tweak=$(printf '0x%x' "$(xdotool search --name '^Tweak : Vistrel v5\.4$' | head -n 1)")
+! root_events | grep -q -E "^(MapNotify|ReparentNotify) .* window $tweak," ||
+    x_fail "the Tweak window came on the screen at start: $(root_events | grep -E "^(MapNotify|ReparentNotify) .* window $tweak," | head -n 2)"
+kill "$root_xev"
+for m in $(seq $marks); do xprop -root -remove "VISTREL_MARK_$m"; done
 
 # --- Z control. The head rests inside the output range: nothing to send.
 e2e_device plug

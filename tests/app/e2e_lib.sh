@@ -257,8 +257,8 @@ e2e_exit() {
 e2e_keep_ini() { cp "$E2E_INI" "$VISTREL_ARTIFACTS/$1" 2>/dev/null || true; }
 
 # e2e_race [SCREENSHOT]: two starts at once. Exactly one must run on with its icon in the tray
-# and no window shown (it becomes E2E_PID); the other must show its information box and end
-# with status 0 once the box is closed. SCREENSHOT, if given, names a shot of the box.
+# and no window shown (it becomes E2E_PID); the other must show its information box, with the
+# program's icon, and end with status 0 once the box is closed. SCREENSHOT, if given, names a shot of the box.
 e2e_race() {
     local a b box loser
     x_spawn "$E2E_BIN" </dev/null
@@ -268,6 +268,7 @@ e2e_race() {
     x_wait_window "Vistrel information"
     box=$X_WIN
     [ -z "${1:-}" ] || x_screenshot "$1" >/dev/null
+    xprop -id "$box" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || x_fail "the box carries no icon"
     loser=$(xdotool getwindowpid "$box")
     case $loser in
     "$a") E2E_PID=$b ;;

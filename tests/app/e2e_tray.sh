@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Life in the tray: the icon shows and hides the Indicators window, the menu toggles every
-# window, close boxes only hide, About comes up centred, Exit ends with status 0.
+# window, close boxes only hide, About comes up centred, Exit ends with status 0. A stored
+# minimized state brings the Indicators window up minimized.
 # Usage (under scripts/xrun): e2e_tray.sh PATH-TO-vistrel-e2e
 set -euo pipefail
 E2E_PROGRAM=$1
@@ -52,4 +53,16 @@ e2e_open_menu
 x_screenshot tray-menu >/dev/null
 xdotool key Escape
 
+e2e_exit
+
+# --- The application was minimized at Exit ("ShowCmd=2" for the Indicators window): the icon
+# then brings the window up minimized, in the taskbar.
+awk '/^\[/ { main = ($0 == "[TfmMain]") } main && /^ShowCmd=/ { $0 = "ShowCmd=2" } { print }' \
+    "$E2E_INI" >"$E2E_INI.new" && mv "$E2E_INI.new" "$E2E_INI"
+e2e_start
+e2e_tray_click
+main=$(xdotool search --name '^Indicators : Vistrel v5\.4$' | head -n 1)
+iconic() { xprop -id "$main" WM_STATE | grep -q 'window state: Iconic'; }
+x_wait_until "the stored minimized state was not applied" iconic
+x_screenshot tray-minimized-at-start >/dev/null
 e2e_exit

@@ -58,14 +58,34 @@ e2e_device axes 32767 32767 45535
 wait_on_xw "$E2E_MAIN"
 wait_on_xw Vistrel
 x_screenshot wayland-program-on-xwayland >/dev/null
-# weston gives the box the focus once it has mapped it.
-deadline=$(_x_deadline $X_TIMEOUT)
-while [ -n "$(visible_on_xw Vistrel)" ]; do
-    _x_in_time "$deadline" || x_fail "the box about the tray did not close"
-    xdotool key Return
-    sleep 0.3
-done
+# weston gives the box the focus once it has mapped it; Return then closes it.
+box_focused() {
+    local box
+    box=$(visible_on_xw Vistrel)
+    [ -n "$box" ] && [ "$(on_xw xdotool getactivewindow 2>/dev/null)" = "$box" ]
+}
+box_gone() { ! shown_on_xw Vistrel; }
+x_wait_until "the box about the tray never had the focus" box_focused
+xdotool key Return
+x_wait_until "the box about the tray did not close" box_gone
 ! grep -q "Z control needs X11" "$E2E_DIR/xcb.err" || x_fail "the program is not on xcb: $(cat "$E2E_DIR/xcb.err")"
+
+# Each switch of Z control gives the focus back to the window that had it: a request to the
+# root window, which an xev on the root logs. It listens once it has logged a change of a
+# root property.
+x_spawn env DISPLAY="$XW" stdbuf -oL xev -root -event substructure -event property \
+    >"$E2E_DIR/root.log" 2>&1
+root_listens() {
+    on_xw xprop -root -f VISTREL_MARK 32c -set VISTREL_MARK 1
+    grep -q '^PropertyNotify' "$E2E_DIR/root.log"
+}
+x_wait_until "xev on the XWayland root logs nothing" root_listens
+on_xw xprop -root -remove VISTREL_MARK
+# switches N: the program has switched Z control N times at least.
+switches() {
+    [ "$(awk -v RS= '/^ClientMessage/ && /_NET_ACTIVE_WINDOW/ { n++ } END { print n + 0 }' \
+        "$E2E_DIR/root.log")" -ge "$1" ]
+}
 
 # --- The game: xev on XWayland, focused by weston as it maps.
 xev_log=$VISTREL_ARTIFACTS/wayland-xev.log
@@ -92,9 +112,12 @@ done
 x_screenshot wayland-z-on >/dev/null
 [ "$(x_key_count F7)" -eq 0 ] || x_fail "F7 reached the game"
 xdotool key F7
+# Switched off once the program has given the focus back to the game, as every switch does:
+# only then does the head lean back.
+x_wait_until "Z control was not switched off" switches 2
 f12=$(x_key_count F12)
 e2e_device axes 32767 32767 45535
-sleep 0.3
+sleep 0.3 # room for a wrong F12 to come before the sentinel
 x_sentinel
 [ "$(x_key_count F12)" -eq "$f12" ] || x_fail "F12 arrived while Z control was off"
 kill -TERM "$E2E_PID"
@@ -116,20 +139,17 @@ kill -KILL "$chosen"
 x_wait_exit "$chosen"
 
 # --- No X display, Wayland only: one line, a box on Wayland, then the end.
-x_spawn env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=$SOCKET \
+# The box is a Wayland window, out of reach of xdotool: the program's own Wayland messages
+# (WAYLAND_DEBUG, on its stderr) tell when weston has given it the keyboard, and Return then
+# goes to it.
+x_spawn env -u DISPLAY -u QT_QPA_PLATFORM WAYLAND_DISPLAY=$SOCKET WAYLAND_DEBUG=client \
     sh -c 'exec "$0" </dev/null 2>"$1"' "$E2E_BIN" "$E2E_DIR/nox.err"
 nox=$X_PID
 x_wait_until "nothing said without an X display" test -s "$E2E_DIR/nox.err"
-# The box is a Wayland window, out of reach of xdotool: the screen shows it, and Return goes
-# to it once weston has given it the focus.
-sleep 1
+x_wait_until "the box without an X display never had the keyboard" \
+    grep -q 'wl_keyboard@[0-9]*\.enter(' "$E2E_DIR/nox.err"
 x_screenshot wayland-no-x-display >/dev/null
-deadline=$(_x_deadline $X_TIMEOUT)
-while kill -0 "$nox" 2>/dev/null; do
-    _x_in_time "$deadline" || x_fail "the box without an X display did not close"
-    xdotool key Return
-    sleep 0.3
-done
+xdotool key Return
 x_wait_exit "$nox"
 [ "$X_STATUS" -eq 1 ] || x_fail "without an X display the program ended with status $X_STATUS"
 grep -q '^Vistrel cannot run: no X display answers' "$E2E_DIR/nox.err" ||
