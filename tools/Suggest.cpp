@@ -348,11 +348,15 @@ std::string describe(const SuggestReport& r, const std::string& traceName,
 bool writeSuggestion(const std::filesystem::path& file, const Suggestion& values,
                      std::string& error)
 {
-    const std::filesystem::path target = settings::resolveTarget(file);
     const auto fail = [&](const std::string& why) {
         error = "cannot write " + file.string() + ": " + why;
         return false;
     };
+    const std::optional<std::filesystem::path> resolved = settings::resolveTarget(file);
+    if (!resolved) {
+        return fail("it is a link made by another user");
+    }
+    const std::filesystem::path& target = *resolved;
     switch (settings::checkReplaceable(target)) {
     case settings::ReplaceCheck::Ok:
         break;
