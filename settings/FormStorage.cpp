@@ -150,6 +150,11 @@ void FormStorage::setFrameExtents(QMargins extents)
     frameExtents_ = extents;
 }
 
+bool FormStorage::shownOnScreen() const
+{
+    return window_.isVisible() && !window_.testAttribute(Qt::WA_DontShowOnScreen);
+}
+
 QRect FormStorage::outerFrame() const
 {
     const QRect inner = window_.geometry();
@@ -163,13 +168,16 @@ QRect FormStorage::outerFrame() const
             frame = inner.marginsAdded(margins);
         }
     }
-    // Until the window manager has framed the window, its position is where the frame goes
-    // and the frame is the one the window manager said it gives.
+    // Until the window manager has framed the window, the frame is the one it said it gives.
     if (frame == inner) {
-        const QPoint at = !window_.isVisible() && knownFrame_ ? *knownFrame_ : inner.topLeft();
-        frame = QRect(at, inner.size().grownBy(frameExtents_));
+        frame = QRect(inner.topLeft(), inner.size().grownBy(frameExtents_));
     }
     if (!window_.isMaximized() && !window_.isFullScreen()) {
+        // Off the screen the frame is where it was last seen or placed: a window shown to the
+        // program only has no frame of its own, and Qt's copy may be older than the last move.
+        if (!shownOnScreen() && knownFrame_) {
+            frame.moveTopLeft(*knownFrame_);
+        }
         return frame;
     }
     const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
@@ -223,7 +231,7 @@ bool FormStorage::eventFilter(QObject* watched, QEvent* event)
             knownFrame_ = window_.geometry().topLeft(); // not framed yet: the frame goes there
         }
     } else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-               window_.isVisible() && window_.windowHandle() != nullptr) {
+               shownOnScreen() && window_.windowHandle() != nullptr) {
         const QMargins margins = window_.windowHandle()->frameMargins();
         if (!margins.isNull()) {
             knownFrame_ = window_.geometry().topLeft() - QPoint(margins.left(), margins.top());

@@ -76,6 +76,8 @@ public:
     void setFrameExtents(QMargins extents);
     // The window's outer rectangle when neither minimized nor maximized.
     QRect outerFrame() const;
+    // Shown and really on the screen, not only to the program.
+    bool shownOnScreen() const;
 
     // Replaces the primary screen's values, for tests.
     void setScreenSource(std::function<Screen()> source);

@@ -79,7 +79,8 @@ e2e_menu Tweak
 e2e_click_mode 3
 [ ! -e "$E2E_INI" ] || x_fail "the settings file was written before the display went away"
 export DISPLAY=$outer_display # for the screenshots of a failure from here on
-kill -KILL "$xvfb"
+# TERM, as a session's end does: the server still takes its socket and lock file away.
+kill -TERM "$xvfb"
 x_wait_exit "$E2E_PID" 30
 echo "the program ended with status $X_STATUS when its display went away"
 [ -e "$E2E_INI" ] || x_fail "nothing was written when the display went away"
