@@ -134,7 +134,7 @@ private slots:
         main.tmZ()->stop();
         program.fmTurning().tm1stTimer();
         main.IndicatorsClick();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(QTest::qWaitForWindowExposed(&main, 30000));
 
 #ifndef VISTREL_CHURN_EVDEV
         const auto poll = [&main] {

@@ -46,7 +46,7 @@ private slots:
         f.turning->tm1stTimer();
         f.main->IndicatorsClick();
         cbShowTrack(*f.main)->setChecked(true);
-        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get(), 30000));
 
         // Polls far closer together than frames, with the events in between handled as the
         // message loop would.

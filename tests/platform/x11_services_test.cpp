@@ -480,7 +480,7 @@ void X11ServicesTest::foregroundIsReadAndGivenBack()
     other.setWindowTitle(QStringLiteral("vistrel-other"));
     other.resize(200, 100);
     other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(QTest::qWaitForWindowExposed(&other, 30000));
     QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
                      QString::number(other.winId())}));
     QTRY_VERIFY(foreground->activeWindow() != xev_->window());

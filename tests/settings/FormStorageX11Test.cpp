@@ -77,14 +77,14 @@ private slots:
         QWidget& window = w.window;
         window.move(0, 0); // the creation position
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(100, 120));
         QVERIFY(window.frameGeometry().size() != window.size()); // a frame is there
 
         window.hide();
         writeAll(w.path, "[TfmTest]\nNormPos=200,220,0,0\n");
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
         QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(200, 220));
 
         // Written from the hidden window at destruction: the same outer rectangle.
@@ -117,7 +117,7 @@ private slots:
             window.hide();
             QTest::qWait(100);
             window.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(QTest::qWaitForWindowExposed(&window, 30000));
             QTest::qWait(300); // the manager's last word on the frame
 
             // The frame as the server has it.

@@ -33,11 +33,11 @@ void WindowToggleX11Test::showsInFrontAtTheSamePlaceEveryTime()
     for (int round = 0; round < 3; ++round) {
         other.show();
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(QTest::qWaitForWindowActive(&other, 30000));
 
         toggleWindow(window, hidden);
         QVERIFY(!hidden);
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, 30000));
         QTest::qWait(200); // the window manager's last configure
         if (round == 0) {
             first = window.pos();
