@@ -70,7 +70,7 @@ namespace {
 
 QString homeFolder()
 {
-    const QString home = qEnvironmentVariable("HOME");
+    QString home = qEnvironmentVariable("HOME");
     if (!home.isEmpty()) {
         return home;
     }

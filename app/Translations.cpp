@@ -49,7 +49,7 @@ QString translateEarly(const char* context, const char* source)
 {
     QTranslator translator;
     if (translator.load(translationFile(QLocale::system()))) {
-        const QString text = translator.translate(context, source);
+        QString text = translator.translate(context, source);
         if (!text.isEmpty()) {
             return text;
         }

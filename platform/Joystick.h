@@ -47,6 +47,7 @@ public:
     // shows at a read some time later). False wherever nothing watches the devices.
     virtual bool quietAt(unsigned /*id*/) { return false; }
     // Called on this thread when a watched device speaks after a read found it quiet.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): implementations keep the handler
     virtual void setSpeakHandler(std::function<void()> /*handler*/) {}
 
     // Devices that may be joysticks but that this user may not read, so no ID shows them:
@@ -54,6 +55,7 @@ public:
     virtual std::vector<std::string> unreadableDevices() { return {}; }
     // Called on this thread, from the event loop and never inside a read, when a read has
     // found a device plugged in or pulled out; once for changes found close together.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): implementations keep the handler
     virtual void setDevicesChangedHandler(std::function<void()> /*handler*/) {}
 };
 

@@ -101,8 +101,8 @@ QString FormStorage::iniFileName() const
 void FormStorage::addBoolean(std::string key, std::function<bool()> get,
                              std::function<void(bool)> set)
 {
-    entries_.push_back({std::move(key), [get] { return formatBoolean(get()); },
-                        [set](const std::string& text) {
+    entries_.push_back({std::move(key), [get = std::move(get)] { return formatBoolean(get()); },
+                        [set = std::move(set)](const std::string& text) {
                             if (const auto value = parseBoolean(text)) {
                                 set(*value);
                             }
@@ -113,15 +113,15 @@ void FormStorage::addInteger(std::string key, std::function<int()> get,
                              std::function<void(int)> set)
 {
     entries_.push_back(
-        {std::move(key), [get] { return std::to_string(get()); },
-         [set](const std::string& text) { set(toInt(parseInteger(text)).value_or(0)); }});
+        {std::move(key), [get = std::move(get)] { return std::to_string(get()); },
+         [set = std::move(set)](const std::string& text) { set(toInt(parseInteger(text)).value_or(0)); }});
 }
 
 void FormStorage::addNumber(std::string key, int min, int max, std::function<int()> get,
                             std::function<void(int)> set)
 {
-    entries_.push_back({std::move(key), [get] { return formatNumber(get()); },
-                        [set, min, max](const std::string& text) {
+    entries_.push_back({std::move(key), [get = std::move(get)] { return formatNumber(get()); },
+                        [set = std::move(set), min, max](const std::string& text) {
                             if (const auto value = parseNumber(text, min, max)) {
                                 set(*value);
                             }

@@ -66,6 +66,7 @@ int fuzzIniBytes(const std::uint8_t* data, std::size_t size)
 
     IniText text(bytes);
     std::vector<std::optional<std::string>> before;
+    before.reserve(names.size());
     for (const auto& [section, key] : names) {
         before.push_back(text.value(section, key));
     }

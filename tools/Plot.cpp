@@ -111,6 +111,7 @@ std::optional<PlotOptions> parsePlotOptions(const std::vector<std::string>& args
         } else {
             const auto ms = millisecondsOf(value);
             if (!ms) {
+                // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, on a bad flag
                 error = flag + ": '" + value + "' is not a time in seconds from 0";
                 return std::nullopt;
             }

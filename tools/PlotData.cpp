@@ -72,8 +72,8 @@ PlotData::PlotData(const core::StepInputs& step, PlotWindow window, int columns,
 
 const core::StepLevels& PlotData::levelsAt(int32_t zStep) const
 {
-    return levels_[static_cast<std::size_t>(std::clamp(zStep, -core::kMaxStep, core::kMaxStep) +
-                                            core::kMaxStep)];
+    const int index = std::clamp(zStep, -core::kMaxStep, core::kMaxStep) + core::kMaxStep;
+    return levels_[static_cast<std::size_t>(index)];
 }
 
 std::size_t PlotData::binOf(int64_t tMs)

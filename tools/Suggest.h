@@ -34,7 +34,7 @@ struct SuggestReport
 
 // A recording of a lean takes seconds; a longer trace is a flight, not a lean, and is not read
 // on past this.
-inline constexpr int64_t kMaxLeanTraceMs = 10 * 60 * 1000;
+inline constexpr int64_t kMaxLeanTraceMs = int64_t{10} * 60 * 1000;
 
 // The readings of a trace up to t = kMaxLeanTraceMs.
 struct LeanTrace

@@ -93,7 +93,7 @@ std::string lockDirectory()
 {
     // A shared folder named as the runtime folder (or one another user owns) would let
     // anyone plant the lock and keep every start out.
-    const std::string runtime = absoluteEnv("XDG_RUNTIME_DIR");
+    std::string runtime = absoluteEnv("XDG_RUNTIME_DIR");
     if (!runtime.empty() && isPrivateDirectory(runtime)) {
         return runtime;
     }

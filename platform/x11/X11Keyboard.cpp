@@ -50,7 +50,7 @@ ModifierMap::ModifierMap(xcb_connection_t* c)
     }
     perModifier_ = map->keycodes_per_modifier;
     const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
-    keycodes_.assign(codes, codes + 8 * perModifier_);
+    keycodes_.assign(codes, codes + std::ptrdiff_t{8} * perModifier_);
 }
 
 std::uint16_t ModifierMap::maskOf(xcb_connection_t* c, std::uint32_t keysym) const
