@@ -49,8 +49,8 @@ Program::Program(platform::Services& services, const QString& iniFileName)
     createAbout();
     createSignZ(iniFileName);
     linkWindows({*fmMain_, *fmTurning_, *fmRX_F11F12_, *fmAbout_, *fmSignZ_});
-    for (QWidget* window : std::initializer_list<QWidget*>{
-             fmMain_.get(), fmTurning_.get(), fmRX_F11F12_.get(), fmAbout_.get()}) {
+    for (QWidget* window : std::initializer_list<QWidget*>{fmMain_.get(), fmTurning_.get(),
+                                                           fmRX_F11F12_.get(), fmAbout_.get()}) {
         ui::releaseImageWhenHidden(*window);
     }
     // After the start-up timer's own handler, which hides the windows.
@@ -108,8 +108,8 @@ void Program::createTurning(const QString& iniFileName)
 
 void Program::createReceiver(const QString& iniFileName)
 {
-    const int left = fmMain_->FormStorage1.outerFrame().width() +
-                     fmTurning_->FormStorage1.outerFrame().width();
+    const int left =
+        fmMain_->FormStorage1.outerFrame().width() + fmTurning_->FormStorage1.outerFrame().width();
     fmRX_F11F12_ = std::make_unique<ui::TfmRX_F11F12>(left, iniFileName);
     fmRX_F11F12_->FormStorage1.setFrameExtents(frameExtents(*fmRX_F11F12_));
     reportWriteFailures(fmRX_F11F12_->FormStorage1, *services_.dialogs);

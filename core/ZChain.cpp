@@ -127,8 +127,8 @@ std::optional<int32_t> computeZRepeated(const Sample& sample, const Conditioning
     return ring.pushRepeated(compensated(sample, tuning), polls);
 }
 
-bool zOutSettled(const Sample& sample, const ConditioningTuning& tuning,
-                 const SmoothingRing& ring, int32_t zOut)
+bool zOutSettled(const Sample& sample, const ConditioningTuning& tuning, const SmoothingRing& ring,
+                 int32_t zOut)
 {
     if (!insideRadius(sample.rawX, sample.rawY, tuning.radius)) {
         return true;

@@ -79,8 +79,8 @@ std::optional<int32_t> computeZRepeated(const Sample& sample, const Conditioning
 // Whether further polls of this sample leave ZOut as it is: the head is outside the circle,
 // or ZOut and every averaged slot already hold the sample's value. Then only the write
 // position moves.
-bool zOutSettled(const Sample& sample, const ConditioningTuning& tuning,
-                 const SmoothingRing& ring, int32_t zOut);
+bool zOutSettled(const Sample& sample, const ConditioningTuning& tuning, const SmoothingRing& ring,
+                 int32_t zOut);
 
 // Whether the head lies inside the gate circle of the given radius (percent of the half range).
 bool insideRadius(int32_t rawX, int32_t rawY, double radius);

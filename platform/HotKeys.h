@@ -36,7 +36,8 @@ public:
 
     // Takes the combination (ModAlt | ModControl | ModShift, virtual key) under the identifier;
     // says why not when the key has no mapping here or another program holds the combination.
-    virtual HotKeyResult registerHotKey(quint32 id, unsigned modifiers, std::uint8_t virtualKey) = 0;
+    virtual HotKeyResult registerHotKey(quint32 id, unsigned modifiers,
+                                        std::uint8_t virtualKey) = 0;
 
     // Releases every combination taken under the identifier; false when there was none.
     virtual bool unregisterHotKey(quint32 id) = 0;

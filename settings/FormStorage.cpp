@@ -112,9 +112,10 @@ void FormStorage::addBoolean(std::string key, std::function<bool()> get,
 void FormStorage::addInteger(std::string key, std::function<int()> get,
                              std::function<void(int)> set)
 {
-    entries_.push_back(
-        {std::move(key), [get = std::move(get)] { return std::to_string(get()); },
-         [set = std::move(set)](const std::string& text) { set(toInt(parseInteger(text)).value_or(0)); }});
+    entries_.push_back({std::move(key), [get = std::move(get)] { return std::to_string(get()); },
+                        [set = std::move(set)](const std::string& text) {
+                            set(toInt(parseInteger(text)).value_or(0));
+                        }});
 }
 
 void FormStorage::addNumber(std::string key, int min, int max, std::function<int()> get,
@@ -411,8 +412,8 @@ void FormStorage::addPlacement(IniFile::Values& values, bool destroying, const Q
     const std::string suffix = resolutionSuffix(screen);
     const bool appMinimized = appIsMinimized_ && appIsMinimized_();
     const int showCmd = (appMinimized || window_.isMinimized()) ? 2 : window_.isMaximized() ? 3 : 1;
-    const std::string normPos = fourNumbers(frame.left(), frame.top(),
-                                            frame.left() + frame.width(), frame.top() + frame.height());
+    const std::string normPos = fourNumbers(frame.left(), frame.top(), frame.left() + frame.width(),
+                                            frame.top() + frame.height());
     // No separate minimized or maximized position exists here.
     const std::string minMaxPos = fourNumbers(-1, -1, -1, -1);
     values.insert(values.end(), {{"Flags", "0"},

@@ -324,8 +324,8 @@ void drawStepPanel(QPainter& p, const PlotLayout& layout, const PlotData& data,
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(kText, 2.0));
-    p.drawPath(heldPath(ranges(steps, [](const StepColumn& c) { return c.zStep; }),
-                        left, y, false));
+    p.drawPath(
+        heldPath(ranges(steps, [](const StepColumn& c) { return c.zStep; }), left, y, false));
     // One mark per key, step and pixel column: an hour of keys draws as many marks as fit.
     std::set<std::tuple<int, bool, int32_t>> drawn;
     const double size = layout.fontPx * 0.42;

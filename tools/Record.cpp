@@ -245,11 +245,12 @@ int recordTrace(platform::Joystick& joystick, const RecordOptions& options, std:
     }
     progress.finish();
 
-    const int error = writer.error() != 0                          ? writer.error()
+    const int error = writer.error() != 0                            ? writer.error()
                       : toStdout || std::fclose(file.release()) == 0 ? 0
                                                                      : errno;
     if (error != 0) {
-        std::fprintf(messages, "vistrel-trace record: writing the trace failed after %ld rows: %s\n",
+        std::fprintf(messages,
+                     "vistrel-trace record: writing the trace failed after %ld rows: %s\n",
                      writer.rows(), std::strerror(error));
         return 1;
     }

@@ -28,10 +28,10 @@ bool RecordWriter::sample(std::int64_t tMs, const platform::JoyInfo& position)
         return true;
     }
     char row[64];
-    const int size = std::snprintf(row, sizeof row, "%lld,%u,%u,%u\n", static_cast<long long>(tMs),
-                                   static_cast<unsigned>(position.wXpos),
-                                   static_cast<unsigned>(position.wYpos),
-                                   static_cast<unsigned>(position.wZpos));
+    const int size =
+        std::snprintf(row, sizeof row, "%lld,%u,%u,%u\n", static_cast<long long>(tMs),
+                      static_cast<unsigned>(position.wXpos), static_cast<unsigned>(position.wYpos),
+                      static_cast<unsigned>(position.wZpos));
     if (!write(row, static_cast<std::size_t>(size))) {
         return false;
     }

@@ -163,7 +163,8 @@ void CsvStream::flushIfFull()
 
 void CsvStream::flush()
 {
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
+    if (!buffer_.empty() &&
+        std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
         throw OutputError(std::strerror(errno));
     }
     buffer_.clear();

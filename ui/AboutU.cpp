@@ -157,8 +157,8 @@ void TfmAbout::createTitleAndDescription(QWidget* panel)
                         QRect(8, 8, 313, 25), Qt::AlignHCenter | Qt::AlignTop);
     title->setFont(namedFont(QStringLiteral("Arial"), 21, true));
 
-    auto* text = place(new QLabel(tr(about::description), panel), "Label1",
-                       QRect(8, 40, 313, 105), Qt::AlignHCenter | Qt::AlignTop);
+    auto* text = place(new QLabel(tr(about::description), panel), "Label1", QRect(8, 40, 313, 105),
+                       Qt::AlignHCenter | Qt::AlignTop);
     text->setWordWrap(true);
 }
 

@@ -5,8 +5,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QProxyStyle>
 

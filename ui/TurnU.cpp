@@ -57,7 +57,8 @@ SpinEdit* createSpinEdit(QWidget* parent, TweakField field, const QRect& geometr
 {
     const core::SpinField& range = core::spinField(field);
     auto* edit = new SpinEdit(parent);
-    edit->setObjectName(QLatin1String(range.name.data(), static_cast<qsizetype>(range.name.size())));
+    edit->setObjectName(
+        QLatin1String(range.name.data(), static_cast<qsizetype>(range.name.size())));
     edit->setGeometry(geometry);
     edit->setFont(windowFont());
     edit->setRange(range.min, range.max);

@@ -288,18 +288,15 @@ void TfmMain::createOrientation()
     auto* group = new GroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox5"));
     group->setGeometry(120, 288, 105, 81);
-    cbInvertX_ =
-        addCheckBox(group, "cbInvertX", QStringLiteral("Invert X"), {8, 16, 89, 17},
-                    tr("Инвертировать ось X\r\n(Действует только на индикатор)"));
-    cbInvertY_ =
-        addCheckBox(group, "cbInvertY", QStringLiteral("Invert Y"), {8, 32, 89, 17},
-                    tr("Инвертировать ось Y\r\n(Действует только на индикатор)"));
+    cbInvertX_ = addCheckBox(group, "cbInvertX", QStringLiteral("Invert X"), {8, 16, 89, 17},
+                             tr("Инвертировать ось X\r\n(Действует только на индикатор)"));
+    cbInvertY_ = addCheckBox(group, "cbInvertY", QStringLiteral("Invert Y"), {8, 32, 89, 17},
+                             tr("Инвертировать ось Y\r\n(Действует только на индикатор)"));
     auto* bevel = new BevelLine(group);
     bevel->setObjectName(QStringLiteral("Bevel1"));
     bevel->setGeometry(3, 53, 98, 2);
-    cbSwapAxes_ =
-        addCheckBox(group, "cbSwapAxes", QStringLiteral("Swap Axes"), {8, 56, 89, 17},
-                    tr("Поменять оси X и Y.\r\n(Действует на индикатор и ось Z)"));
+    cbSwapAxes_ = addCheckBox(group, "cbSwapAxes", QStringLiteral("Swap Axes"), {8, 56, 89, 17},
+                              tr("Поменять оси X и Y.\r\n(Действует на индикатор и ось Z)"));
 }
 
 void TfmMain::createSwitch()
@@ -315,9 +312,8 @@ void TfmMain::createSwitch()
     sbMOVE_->setToolTip(tr("Вкл/Выкл управления по оси Z."));
     connect(sbMOVE_, &SpeedButton::clicked, this, &TfmMain::sbMOVEClick);
 
-    cbShowTrack_ =
-        addCheckBox(this, "cbShowTrack", QStringLiteral("Show Track"), {232, 344, 105, 17},
-                    tr("Показывать трек на индикаторе."));
+    cbShowTrack_ = addCheckBox(this, "cbShowTrack", QStringLiteral("Show Track"),
+                               {232, 344, 105, 17}, tr("Показывать трек на индикаторе."));
     // Every change of the state, also one made by restoring the stored value.
     connect(cbShowTrack_, &QCheckBox::toggled, this, &TfmMain::cbShowTrackClick);
     // The track and the crosshair follow these at the next poll.

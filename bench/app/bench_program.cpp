@@ -37,8 +37,8 @@ void placeHead(vistrel::platform::sdl::VirtualJoystick& device, bool moving)
     double z = 34735;
     if (moving) {
         static const auto start = std::chrono::steady_clock::now();
-        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                             .count();
+        const double t =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         x += 20000 * std::cos(2.1 * t);
         y += 14000 * std::sin(3.3 * t);
         z = 32767 + 25000 * std::sin(0.7 * t);

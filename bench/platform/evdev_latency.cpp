@@ -93,9 +93,9 @@ int main(int argc, char** argv)
         const int report = static_cast<int>(info.wZpos) - kBaseZ;
         const auto now = Clock::now();
         for (int i = lastSeen + 1; i <= std::min(report, lastWritten.load()); ++i) {
-            delayMs[static_cast<std::size_t>(i)] =
-                std::chrono::duration<double, std::milli>(now - written[static_cast<std::size_t>(i)])
-                    .count();
+            delayMs[static_cast<std::size_t>(i)] = std::chrono::duration<double, std::milli>(
+                                                       now - written[static_cast<std::size_t>(i)])
+                                                       .count();
             lastSeen = i;
         }
     });
@@ -109,7 +109,8 @@ int main(int argc, char** argv)
         const auto start = Clock::now();
         std::this_thread::sleep_for(2s);
         restReads = bed.reads(node).calls - before;
-        restMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        restMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
         for (int i = 0; i < total; ++i) {
             if (i < restSamples) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(120 + random() % 100));
@@ -125,7 +126,8 @@ int main(int argc, char** argv)
         while (lastSeen < total - 1 && Clock::now() < deadline) {
             std::this_thread::sleep_for(10ms);
         }
-        QMetaObject::invokeMethod(&app, [&app] { app.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app, [&app] { app.quit(); }, Qt::QueuedConnection);
     });
     app.exec();
     writer.join();
@@ -135,7 +137,8 @@ int main(int argc, char** argv)
     const int missing = static_cast<int>(std::count(delayMs.begin(), delayMs.end(), -1.0));
     const Stats r = stats(rest), m = stats(moving);
     std::printf("result evdev_rest_reads_per_s %.1f\n",
-                restMs > 0 ? 1000.0 * static_cast<double>(restReads) / static_cast<double>(restMs) : 0.0);
+                restMs > 0 ? 1000.0 * static_cast<double>(restReads) / static_cast<double>(restMs)
+                           : 0.0);
     std::printf("result evdev_after_rest_median_ms %.2f\n", r.median);
     std::printf("result evdev_after_rest_max_ms %.2f\n", r.max);
     std::printf("result evdev_moving_median_ms %.2f\n", m.median);

@@ -59,7 +59,8 @@ void BM_RenderHour(benchmark::State& state)
     std::fclose(f);
     const auto format = state.range(0) == 0 ? PictureFormat::Png : PictureFormat::Svg;
     for (auto _ : state) {
-        const QByteArray bytes = renderPlot(*data, layout, {"bench", o.replay.settings, std::nullopt, {}}, format);
+        const QByteArray bytes =
+            renderPlot(*data, layout, {"bench", o.replay.settings, std::nullopt, {}}, format);
         benchmark::DoNotOptimize(bytes.data());
     }
 }

@@ -19,8 +19,7 @@ quint32 FakeHotKeys::atom(const QString& name)
     return it.value();
 }
 
-HotKeyResult FakeHotKeys::registerHotKey(quint32 id, unsigned modifiers,
-                                         std::uint8_t virtualKey)
+HotKeyResult FakeHotKeys::registerHotKey(quint32 id, unsigned modifiers, std::uint8_t virtualKey)
 {
     record(QStringLiteral("register %1 %2 %3").arg(id).arg(modifiers).arg(keyName(virtualKey)));
     const auto same = [&](const Combination& c) {

@@ -51,7 +51,7 @@ private:
 
     int folderFd_ = -1;                   // inotify on /dev/input
     std::unique_ptr<DeviceWatch> folder_; // owns folderFd_ when watching
-    bool rescan_ = true; // also set by the folder's watch when it fires
+    bool rescan_ = true;                  // also set by the folder's watch when it fires
     std::chrono::steady_clock::time_point lastScan_;
     std::vector<std::unique_ptr<Node>> nodes_;
 };

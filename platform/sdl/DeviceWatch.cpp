@@ -5,9 +5,9 @@
 #include <SDL.h>
 #include <array>
 #include <cerrno>
-#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace vistrel::platform::sdl {
 

@@ -93,10 +93,7 @@ public:
     {
         speakHandler_ = std::move(handler);
     }
-    std::vector<std::string> unreadableDevices() override
-    {
-        return sdl::unreadableJoystickNodes();
-    }
+    std::vector<std::string> unreadableDevices() override { return sdl::unreadableJoystickNodes(); }
     void setDevicesChangedHandler(std::function<void()> handler) override
     {
         devicesChangedHandler_ = std::move(handler);

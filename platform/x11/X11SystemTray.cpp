@@ -56,8 +56,8 @@ void X11SystemTray::watchSelection()
     }
     // The extension answers nothing before its version is asked.
     std::free(xcb_xfixes_query_version_reply(
-        connection_, xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION,
-                                              XCB_XFIXES_MINOR_VERSION),
+        connection_,
+        xcb_xfixes_query_version(connection_, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
         nullptr));
     // The tray of the screen Qt shows its windows on; rootWindow() is that of screen 0.
     selection_ = internAtom(connection_, "_NET_SYSTEM_TRAY_S0");
@@ -109,9 +109,8 @@ void X11SystemTray::mapShownWindows()
         }
         const auto window = static_cast<xcb_window_t>(widget->internalWinId());
         Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(connection_,
-                                            xcb_get_window_attributes(connection_, window),
-                                            nullptr),
+            xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, window), nullptr),
             &std::free);
         if (attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
             xcb_map_window(connection_, window);
@@ -128,8 +127,7 @@ void X11SystemTray::watchBus()
     }
     auto* watcher = new QDBusServiceWatcher(QStringLiteral("org.kde.StatusNotifierWatcher"), bus,
                                             QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            &X11SystemTray::recheckSoon);
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &X11SystemTray::recheckSoon);
 }
 
 bool X11SystemTray::trayNow() const
@@ -175,7 +173,8 @@ bool X11SystemTray::nativeEventFilter(const QByteArray& eventType, void* message
             windowManagerChanged = true;
         }
     } else if (type == XCB_DESTROY_NOTIFY) {
-        const xcb_window_t gone = reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
+        const xcb_window_t gone =
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window;
         const auto it = std::find(wmWindows_.begin(), wmWindows_.end(), gone);
         if (it != wmWindows_.end()) {
             wmWindows_.erase(it);

@@ -24,11 +24,11 @@ namespace {
 
 bool russian = false;
 
-const QString zmaxHintRu = QString::fromUtf8(
-    "Zmax (Zmin...65535) - задает максимальную координату\r\n"
-    "по оси Z. Координаты, равные и большие Zmax, будут\r\n"
-    "соответствовать углу обзора 30 градусов\r\n"
-    "- \"Прильнуть к прицелу\".");
+const QString zmaxHintRu =
+    QString::fromUtf8("Zmax (Zmin...65535) - задает максимальную координату\r\n"
+                      "по оси Z. Координаты, равные и большие Zmax, будут\r\n"
+                      "соответствовать углу обзора 30 градусов\r\n"
+                      "- \"Прильнуть к прицелу\".");
 const QString zmaxHintEn = QStringLiteral("Zmax (Zmin...65535) - sets the highest Z coordinate.\r\n"
                                           "Z at or above Zmax gives\r\n"
                                           "the 30 degree view angle\r\n"
@@ -144,9 +144,9 @@ void LocaleTest::messageBoxButtonFollowsTheLocale()
 
 void LocaleTest::helpFollowsTheLocale()
 {
-    QCOMPARE(firstLineOfHelp(), russian
-                                    ? QString::fromUtf8("Использование: vistrel [--help | --version]")
-                                    : QStringLiteral("Usage: vistrel [--help | --version]"));
+    QCOMPARE(firstLineOfHelp(),
+             russian ? QString::fromUtf8("Использование: vistrel [--help | --version]")
+                     : QStringLiteral("Usage: vistrel [--help | --version]"));
 }
 
 // LocaleTest LOCALE [Qt Test options]: runs as a user whose LANG is LOCALE.

@@ -113,14 +113,27 @@ void StartupTest::settingsPathPerUser_data()
     QTest::addColumn<QString>("xdgConfigHome");
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("settings");
-    QTest::newRow("default") << "" << "/home/p" << "/home/p/.config/Vistrel/Vistrel.ini";
-    QTest::newRow("XDG_CONFIG_HOME") << "/cfg" << "/home/p" << "/cfg/Vistrel/Vistrel.ini";
-    QTest::newRow("trailing slashes") << "/cfg//" << "/home/p" << "/cfg/Vistrel/Vistrel.ini";
-    QTest::newRow("root folder") << "/" << "/home/p" << "/Vistrel/Vistrel.ini";
-    QTest::newRow("relative XDG_CONFIG_HOME ignored")
-        << "cfg" << "/root" << "/root/.config/Vistrel/Vistrel.ini";
-    QTest::newRow("XDG_CONFIG_HOME without a home") << "/cfg" << "" << "/cfg/Vistrel/Vistrel.ini";
-    QTest::newRow("nothing absolute") << "" << "home" << "";
+    QTest::newRow("default") << ""
+                             << "/home/p"
+                             << "/home/p/.config/Vistrel/Vistrel.ini";
+    QTest::newRow("XDG_CONFIG_HOME") << "/cfg"
+                                     << "/home/p"
+                                     << "/cfg/Vistrel/Vistrel.ini";
+    QTest::newRow("trailing slashes") << "/cfg//"
+                                      << "/home/p"
+                                      << "/cfg/Vistrel/Vistrel.ini";
+    QTest::newRow("root folder") << "/"
+                                 << "/home/p"
+                                 << "/Vistrel/Vistrel.ini";
+    QTest::newRow("relative XDG_CONFIG_HOME ignored") << "cfg"
+                                                      << "/root"
+                                                      << "/root/.config/Vistrel/Vistrel.ini";
+    QTest::newRow("XDG_CONFIG_HOME without a home") << "/cfg"
+                                                    << ""
+                                                    << "/cfg/Vistrel/Vistrel.ini";
+    QTest::newRow("nothing absolute") << ""
+                                      << "home"
+                                      << "";
 }
 
 void StartupTest::settingsPathPerUser()

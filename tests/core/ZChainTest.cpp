@@ -186,9 +186,9 @@ TEST(ComputeZRepeated, EqualsThePollsItReplaces)
         {"raised over stale slots",
          {level(5), push(9, 0, 0), push(8, 0, 0), push(7, 0, 0), level(2), push(6, 0, 0),
           level(7)}},
-        {"wrapped at level 7", {level(7), push(1, 0, 0), push(2, 0, 0), push(3, 0, 0),
-                                push(4, 0, 0), push(5, 0, 0), push(6, 0, 0), push(7, 0, 0),
-                                push(8, 0, 0), push(9, 0, 0)}},
+        {"wrapped at level 7",
+         {level(7), push(1, 0, 0), push(2, 0, 0), push(3, 0, 0), push(4, 0, 0), push(5, 0, 0),
+          push(6, 0, 0), push(7, 0, 0), push(8, 0, 0), push(9, 0, 0)}},
     };
     const Sample inside{40000, 30000, zReading(40000)};
     const Sample outside{65535, 65535, zReading(40000)};
@@ -219,8 +219,8 @@ TEST(ComputeZRepeated, EqualsThePollsItReplaces)
                 SmoothingRing closed = origin;
                 const auto closedZ = computeZRepeated(sample, kDefaults, closed, n);
                 const std::string where = std::string(start.what) + ", " +
-                                          (in ? "inside" : "outside") + ", " +
-                                          std::to_string(n) + " polls";
+                                          (in ? "inside" : "outside") + ", " + std::to_string(n) +
+                                          " polls";
                 EXPECT_EQ(closedZ, loopedZ) << where;
                 EXPECT_EQ(closed.position(), looped.position()) << where;
                 for (int32_t slot = 1; slot <= SmoothingRing::kSlots; ++slot) {

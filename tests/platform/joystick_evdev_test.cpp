@@ -139,8 +139,10 @@ TEST_P(EvdevJoystickTest, FoundAndReadLikeHardwareWithOrWithoutAButton)
                   "Vistrel head tracker");
         EXPECT_EQ(caps.wNumAxes, 3u);
         EXPECT_EQ(caps.wNumButtons, button ? 1u : 0u);
-        for (const auto& [x, y, z] : {std::tuple{32768, 32768, 25535}, {1000, 60000, 0},
-                                      {65535, 0, 65535}, {40000, 30000, 12345}}) {
+        for (const auto& [x, y, z] : {std::tuple{32768, 32768, 25535},
+                                      {1000, 60000, 0},
+                                      {65535, 0, 65535},
+                                      {40000, 30000, 12345}}) {
             bed.move(node, x, y, z);
             EXPECT_TRUE(follows(0, x, y, z)) << x << " " << y << " " << z;
         }

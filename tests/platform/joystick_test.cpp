@@ -22,7 +22,7 @@ using sdl::VirtualJoystick;
 using sdl::VirtualJoystickSetup;
 
 VirtualJoystickSetup setup(std::uint16_t vendor, std::uint16_t product, std::string name = "stick",
-                         int axes = 3, int buttons = 0)
+                           int axes = 3, int buttons = 0)
 {
     VirtualJoystickSetup s;
     s.vendor = vendor;

@@ -1,9 +1,9 @@
 // A writer killed at random instants must leave the file as it was before or after one of
 // its writes: never torn, never with a key lost.
-#include "tests/support/TempDir.h"
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
 #include "settings/ValueText.h"
+#include "tests/support/TempDir.h"
 
 #include <chrono>
 #include <csignal>

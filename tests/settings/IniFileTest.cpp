@@ -1,8 +1,8 @@
 #include "settings/IniFile.h"
 
-#include "tests/support/TempDir.h"
 #include "settings/IniFuzz.h"
 #include "settings/IniText.h"
+#include "tests/support/TempDir.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

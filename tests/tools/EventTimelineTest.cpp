@@ -1,12 +1,13 @@
 // The chain run only when something happens against the plain replay with a poll every
 // millisecond: every controller tick's ZOut, ZStep and key must be the same.
 #include "tests/tools/EventTimeline.h"
+
 #include "tools/ReplayTimeline.h"
 
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <cmath>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -58,9 +59,8 @@ std::vector<Trace> traces()
     Trace lean{"slow lean in and back, a report every 4 ms", {}};
     for (int64_t t = 4, i = 0; t <= 6000; t += 4, ++i) {
         const double phase = static_cast<double>(i) / 1500.0 * 3.14159265358979;
-        lean.points.push_back(
-            {t, head(32767 + static_cast<int32_t>(3000 * std::sin(phase)), 36000,
-                     20000 + static_cast<int32_t>(45000 * std::sin(phase)))});
+        lean.points.push_back({t, head(32767 + static_cast<int32_t>(3000 * std::sin(phase)), 36000,
+                                       20000 + static_cast<int32_t>(45000 * std::sin(phase)))});
     }
     all.push_back(lean);
 
@@ -100,8 +100,8 @@ std::vector<Trace> traces()
     // With compensation off and the head centred ZOut is the input Z: the thresholds of the
     // edge cases for the range 100..65500 are hit exactly.
     Trace edges{"hysteresis edges, each held for a while", {}};
-    const int32_t levels[] = {65501, 65500, 55690, 55689, 99, 100, 9910, 9911,
-                              40975, 57325, 65500, 100, 32800};
+    const int32_t levels[] = {65501, 65500, 55690, 55689, 99,  100,  9910,
+                              9911,  40975, 57325, 65500, 100, 32800};
     int64_t at = 10;
     for (const int32_t zIn : levels) {
         edges.points.push_back({at, centred(zIn)});
@@ -169,8 +169,8 @@ TEST(EventTimeline, EveryTickEqualsThePlainOneMillisecondReplay)
     }
     for (const Trace& trace : traces()) {
         for (const Variant& v : variants) {
-            for (const std::optional<int64_t> until : {std::optional<int64_t>{},
-                                                      std::optional<int64_t>{6007}}) {
+            for (const std::optional<int64_t> until :
+                 {std::optional<int64_t>{}, std::optional<int64_t>{6007}}) {
                 const core::TweakSettings settings = settingsOf(v);
                 CsvRows plainRows;
                 ReplayTimeline plain(settings, until, plainRows);

@@ -211,9 +211,9 @@ TEST_F(PlotCommand, AGapOfWeeksIsDrawn)
                         "t_ms,x,y,z\n0,32767,32767,0\n4233600000,32767,32767,0\n");
     const fs::path out = dir_ / "gap.png";
     int pipe = -1;
-    const pid_t pid = tool_run::startLimited(
-        {"plot", "--out", out.string(), trace.string()}, rlim_t{256} << 20, pipe, dir_ / "err",
-        {"XDG_RUNTIME_DIR=" + (dir_ / "runtime").string()});
+    const pid_t pid = tool_run::startLimited({"plot", "--out", out.string(), trace.string()},
+                                             rlim_t{256} << 20, pipe, dir_ / "err",
+                                             {"XDG_RUNTIME_DIR=" + (dir_ / "runtime").string()});
     ASSERT_GT(pid, 0);
     char byte = 0;
     while (::read(pipe, &byte, 1) > 0) {

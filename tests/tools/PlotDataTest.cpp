@@ -262,9 +262,11 @@ std::string drawn(const PlotData& data)
 // the window starting or ending inside one.
 TEST(PlotData, AHoldIsDrawnAsItsPolls)
 {
-    const std::vector<std::pair<int64_t, core::Sample>> trace{
-        {0, {32767, 32767, 25535}},     {4000, {32767, 32767, 0}}, {9000, {65535, 32767, 0}},
-        {15000, {20000, 40000, 30000}}, {30000, {32767, 32767, 0}}};
+    const std::vector<std::pair<int64_t, core::Sample>> trace{{0, {32767, 32767, 25535}},
+                                                              {4000, {32767, 32767, 0}},
+                                                              {9000, {65535, 32767, 0}},
+                                                              {15000, {20000, 40000, 30000}},
+                                                              {30000, {32767, 32767, 0}}};
     for (const auto& args : std::vector<std::vector<std::string>>{
              {"--mode", "3"},
              {"--mode", "13", "--from", "5", "--to", "20"},

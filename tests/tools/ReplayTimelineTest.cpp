@@ -1,4 +1,5 @@
 #include "tools/ReplayTimeline.h"
+
 #include "core/IndicatorGeometry.h"
 
 #include <gtest/gtest.h>
@@ -181,8 +182,8 @@ struct Counting : TimelineSink
 // still be the one a poll every millisecond gives, whatever the smoothing left in its ring.
 TEST(ReplayTimeline, HeldStretchesGiveTheRowsOfEveryPoll)
 {
-    const std::vector<Timed> trace{{1, centred(40000)},  {3000, centred(60000)},
-                                   {3001, kOutside},     {4990, centred(10000)},
+    const std::vector<Timed> trace{{1, centred(40000)},    {3000, centred(60000)},
+                                   {3001, kOutside},       {4990, centred(10000)},
                                    {5003, centred(10000)}, {7000, {40000, 30000, 20000}}};
     for (const int smoothing : {1, 7, 64}) {
         for (const core::ZMode mode : {core::ZMode::Three, core::ZMode::Thirteen}) {

@@ -3,11 +3,11 @@
 
 #include "tests/support/TempDir.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <csignal>
 #include <spawn.h>
 #include <sstream>
 #include <stdlib.h>

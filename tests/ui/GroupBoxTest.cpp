@@ -1,5 +1,6 @@
-#include "ui/components/Fonts.h"
 #include "ui/components/GroupBox.h"
+
+#include "ui/components/Fonts.h"
 
 #include <QImage>
 #include <QTest>
@@ -70,7 +71,8 @@ void GroupBoxTest::frameRunsThroughTheCaptionsMiddle()
     QCOMPARE(image.pixel(box.width() / 2, box.height() - 1), light);
     // Nothing of the frame below the caption's line, inside its sides.
     for (int y = lineHeight; y < box.height() - 2; ++y) {
-        QVERIFY2(!rowHasColour(image, y, 2, box.width() - 2, shadow), qPrintable(QString::number(y)));
+        QVERIFY2(!rowHasColour(image, y, 2, box.width() - 2, shadow),
+                 qPrintable(QString::number(y)));
     }
     const QRect captionArea = box.captionRect();
     if (caption.isEmpty()) {

@@ -3,8 +3,8 @@
 #include "ui/components/KeyCodes.h"
 
 #include <QSignalSpy>
-#include <QToolTip>
 #include <QTest>
+#include <QToolTip>
 
 using namespace vistrel::ui;
 
@@ -41,8 +41,8 @@ void HotKeyEditTest::keyPressSetsValue_data()
                              << "Shift+A";
     QTest::newRow("Shift+1 arrives as '!'")
         << int(Qt::Key_Exclam) << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0x2031 << "Shift+1";
-    QTest::newRow("Alt+digit") << int(Qt::Key_9) << Qt::KeyboardModifiers(Qt::AltModifier)
-                               << 0x8039 << "Alt+9";
+    QTest::newRow("Alt+digit") << int(Qt::Key_9) << Qt::KeyboardModifiers(Qt::AltModifier) << 0x8039
+                               << "Alt+9";
     QTest::newRow("keypad digit") << int(Qt::Key_5) << Qt::KeyboardModifiers(Qt::KeypadModifier)
                                   << 0x65 << "Num 5";
     QTest::newRow("keypad plus") << int(Qt::Key_Plus) << Qt::KeyboardModifiers(Qt::KeypadModifier)
@@ -113,8 +113,8 @@ void HotKeyEditTest::typingKeysAloneAreRefused_data()
     QTest::newRow("digit") << int(Qt::Key_9) << none << "9";
     QTest::newRow("Space") << int(Qt::Key_Space) << none << "Space";
     QTest::newRow("Enter") << int(Qt::Key_Return) << none << "Enter";
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter)
-                                  << Qt::KeyboardModifiers(Qt::KeypadModifier) << "Enter";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << "Enter";
     QTest::newRow("Esc") << int(Qt::Key_Escape) << none << "Esc";
     // Meta is not carried, so the key would be taken alone.
     QTest::newRow("Meta+letter") << int(Qt::Key_Q) << Qt::KeyboardModifiers(Qt::MetaModifier)

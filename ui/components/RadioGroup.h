@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/components/GroupBox.h"
+
 #include <QList>
 #include <QStringList>
 

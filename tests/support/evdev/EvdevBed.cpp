@@ -1,9 +1,5 @@
 #include "EvdevBed.h"
 
-#include <umockdev.h>
-
-#include <linux/input.h>
-
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -12,11 +8,13 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/input.h>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <umockdev.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,7 +34,9 @@ std::string hex4(unsigned v)
 
 bool mounted(const std::string& path)
 {
-    struct stat inner{}, outer{};
+    struct stat inner
+    {
+    }, outer{};
     return ::stat(path.c_str(), &inner) == 0 &&
            ::stat(fs::path(path).parent_path().c_str(), &outer) == 0 &&
            inner.st_dev != outer.st_dev;
@@ -96,7 +96,8 @@ EvdevBed::EvdevBed(bool udev) : udev_(udev)
     // threads (the testbed's) may hold locks the child would wait for.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
-        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "UMOCKDEV_DIR=", 13) != 0) {
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 &&
+            std::strncmp(*e, "UMOCKDEV_DIR=", 13) != 0) {
             env.emplace_back(*e);
         }
     }
@@ -191,8 +192,8 @@ void EvdevBed::stopFileSystem()
 void EvdevBed::control(const std::string& line)
 {
     const int fd = ::open((mount_ + "/control").c_str(), O_WRONLY | O_CLOEXEC);
-    const bool ok = fd >= 0 && ::write(fd, line.data(), line.size()) ==
-                                   static_cast<ssize_t>(line.size());
+    const bool ok =
+        fd >= 0 && ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     if (fd >= 0) {
         ::close(fd);
     }
@@ -261,12 +262,11 @@ int EvdevBed::plug(const EvdevDeviceSetup& setup)
         "1", cls, "1", nullptr);
     // The node exists before udev tells about it, as on a real machine.
     fs::create_symlink(file, root_ + node(n));
-    umockdev_testbed_add_device(testbed_, "input", ("event" + std::to_string(n)).c_str(),
-                                input.c_str(), "dev", minor.c_str(), nullptr, "DEVNAME",
-                                node(n).c_str(), "MAJOR", "13", "MINOR",
-                                std::to_string(kFirstEventMinor + n).c_str(), "ID_INPUT", "1", cls,
-                                "1", "ID_VENDOR_ID", hex4(setup.vendor).c_str(), "ID_MODEL_ID",
-                                hex4(setup.product).c_str(), nullptr);
+    umockdev_testbed_add_device(
+        testbed_, "input", ("event" + std::to_string(n)).c_str(), input.c_str(), "dev",
+        minor.c_str(), nullptr, "DEVNAME", node(n).c_str(), "MAJOR", "13", "MINOR",
+        std::to_string(kFirstEventMinor + n).c_str(), "ID_INPUT", "1", cls, "1", "ID_VENDOR_ID",
+        hex4(setup.vendor).c_str(), "ID_MODEL_ID", hex4(setup.product).c_str(), nullptr);
     return n;
 }
 

@@ -14,10 +14,6 @@
 // Usage: vistrel-evdevfs MOUNTPOINT [FOLDER...] (stays in the foreground; SIGTERM unmounts);
 // the folders are removed at the end, so a test that dies leaves nothing behind.
 #define FUSE_USE_VERSION 35
-#include <fuse.h>
-
-#include <linux/input.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -25,6 +21,8 @@
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
+#include <fuse.h>
+#include <linux/input.h>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,7 +51,7 @@ struct Device
     std::vector<input_event> packet; // written since the last SYN_REPORT
     std::set<Client*> clients;
     bool removed = false;
-    bool denied = false; // opening for reading fails with EACCES
+    bool denied = false;     // opening for reading fails with EACCES
     unsigned long reads = 0; // read() calls on its open files
     unsigned long taken = 0; // of those, the ones that returned events
 };
@@ -558,8 +556,12 @@ int main(int argc, char** argv)
     ops.ioctl = fsIoctl;
     // auto_unmount: fusermount3 unmounts even when this process is killed outright. (This
     // libfuse's "Ignoring invalid max threads value" on start is about its own default.)
-    char* args[] = {argv[0], const_cast<char*>("-f"), const_cast<char*>("-o"),
-                    const_cast<char*>("auto_unmount"), argv[1], nullptr};
+    char* args[] = {argv[0],
+                    const_cast<char*>("-f"),
+                    const_cast<char*>("-o"),
+                    const_cast<char*>("auto_unmount"),
+                    argv[1],
+                    nullptr};
     const int status = fuse_main(5, args, &ops, nullptr);
     for (int i = 2; i < argc; ++i) {
         std::error_code ignored;
