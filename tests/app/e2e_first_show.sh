@@ -37,15 +37,6 @@ wait_field() {
         sleep 0.05
     done
 }
-# hint_window: the program's shown hint, if any.
-hint_window() {
-    local w
-    for w in $(xdotool search --onlyvisible --pid "$E2E_PID" 2>/dev/null); do
-        xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q '= _NET_WM_WINDOW_TYPE_TOOLTIP' &&
-            { echo "$w"; return 0; }
-    done
-    return 0
-}
 
 e2e_start
 eval "$(xdotool getwindowgeometry --shell "$E2E_TRAY")"
@@ -107,7 +98,7 @@ xdotool mousemove --sync --window "$sign" 4 4
 sleep 0.1
 xdotool mousemove --sync --window "$sign" 8 8
 deadline=$(_x_deadline $X_TIMEOUT)
-until [ -n "$(hint_window)" ]; do
+until [ -n "$(e2e_hint_window)" ]; do
     _x_in_time "$deadline" || x_fail "no hint over the Z sign"
     sleep 0.05
 done

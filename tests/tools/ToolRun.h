@@ -52,27 +52,46 @@ inline fs::path writeFile(const std::string& name, const std::string& text)
 
 // Starts `vistrel-trace args...` with its standard streams on the given files (an empty path
 // leaves that stream as the test's); env adds NAME=value entries to the test's environment.
+// The tool's command line and environment (env first, then this process's) as the spawning
+// calls want them; the pointers point into the object, which therefore stays put.
+class ToolCommand
+{
+public:
+    ToolCommand(const std::vector<std::string>& args, const std::vector<std::string>& env)
+        : strings_{VISTREL_TRACE_EXE}, env_(env)
+    {
+        strings_.insert(strings_.end(), args.begin(), args.end());
+        for (std::string& a : strings_) {
+            argv.push_back(a.data());
+        }
+        argv.push_back(nullptr);
+        for (std::string& e : env_) {
+            envp.push_back(e.data());
+        }
+        for (char** e = environ; *e != nullptr; ++e) {
+            envp.push_back(*e);
+        }
+        envp.push_back(nullptr);
+    }
+    ToolCommand(const ToolCommand&) = delete;
+    ToolCommand& operator=(const ToolCommand&) = delete;
+
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+
+private:
+    std::vector<std::string> strings_;
+    std::vector<std::string> env_;
+};
+
 // Returns its PID, or -1.
 inline pid_t startTool(const std::vector<std::string>& args, const fs::path& in,
                        const fs::path& out, const fs::path& err,
                        const std::vector<std::string>& env = {})
 {
-    std::vector<std::string> argv{VISTREL_TRACE_EXE};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargs;
-    for (std::string& a : argv) {
-        cargs.push_back(a.data());
-    }
-    cargs.push_back(nullptr);
-    std::vector<std::string> envStrings(env);
-    std::vector<char*> cenv;
-    for (std::string& e : envStrings) {
-        cenv.push_back(e.data());
-    }
-    for (char** e = environ; *e != nullptr; ++e) {
-        cenv.push_back(*e);
-    }
-    cenv.push_back(nullptr);
+    ToolCommand command(args, env);
+    std::vector<char*>& cargs = command.argv;
+    std::vector<char*>& cenv = command.envp;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -139,22 +158,9 @@ inline constexpr bool kAddressSpaceLimits = true;
 inline pid_t startLimited(const std::vector<std::string>& args, rlim_t bytes, int& out,
                           const fs::path& err, const std::vector<std::string>& env = {})
 {
-    std::vector<std::string> argv{VISTREL_TRACE_EXE};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> cargs;
-    for (std::string& a : argv) {
-        cargs.push_back(a.data());
-    }
-    cargs.push_back(nullptr);
-    std::vector<std::string> envStrings(env);
-    std::vector<char*> cenv;
-    for (std::string& e : envStrings) {
-        cenv.push_back(e.data());
-    }
-    for (char** e = environ; *e != nullptr; ++e) {
-        cenv.push_back(*e);
-    }
-    cenv.push_back(nullptr);
+    ToolCommand command(args, env);
+    std::vector<char*>& cargs = command.argv;
+    std::vector<char*>& cenv = command.envp;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         return -1;
