@@ -149,7 +149,14 @@ x_wait_until "nothing said without an X display" test -s "$E2E_DIR/nox.err"
 x_wait_until "the box without an X display never had the keyboard" \
     grep -q 'wl_keyboard@[0-9]*\.enter(' "$E2E_DIR/nox.err"
 x_screenshot wayland-no-x-display >/dev/null
+# The keyboard may be given a moment before the box takes keys: Return again while it is up.
+deadline=$(_x_deadline 30)
 xdotool key Return
+while kill -0 "$nox" 2>/dev/null; do
+    _x_in_time "$deadline" || x_fail "the box without an X display did not close"
+    sleep 0.5
+    ! kill -0 "$nox" 2>/dev/null || xdotool key Return
+done
 x_wait_exit "$nox"
 [ "$X_STATUS" -eq 1 ] || x_fail "without an X display the program ended with status $X_STATUS"
 grep -q '^Vistrel cannot run: no X display answers' "$E2E_DIR/nox.err" ||
