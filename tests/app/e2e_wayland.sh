@@ -121,7 +121,7 @@ sleep 0.3 # room for a wrong F12 to come before the sentinel
 x_sentinel
 [ "$(x_key_count F12)" -eq "$f12" ] || x_fail "F12 arrived while Z control was off"
 kill -TERM "$E2E_PID"
-x_wait_exit "$E2E_PID"
+x_wait_exit "$E2E_PID" 30
 [ "$X_STATUS" -eq 0 ] || x_fail "the program ended with status $X_STATUS"
 exec 7>&-
 
@@ -149,11 +149,12 @@ x_wait_until "nothing said without an X display" test -s "$E2E_DIR/nox.err"
 x_wait_until "the box without an X display never had the keyboard" \
     grep -q 'wl_keyboard@[0-9]*\.enter(' "$E2E_DIR/nox.err"
 x_screenshot wayland-no-x-display >/dev/null
-# The keyboard may be given a moment before the box takes keys: Return again while it is up.
+# The keyboard may be given a moment before the box takes keys, and a loaded machine may take
+# a while to end the program after it: Return again while the program runs.
 deadline=$(_x_deadline 30)
 xdotool key Return
 while kill -0 "$nox" 2>/dev/null; do
-    _x_in_time "$deadline" || x_fail "the box without an X display did not close"
+    _x_in_time "$deadline" || x_fail "the program without an X display did not end after its box"
     sleep 0.5
     ! kill -0 "$nox" 2>/dev/null || xdotool key Return
 done
