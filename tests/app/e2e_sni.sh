@@ -29,7 +29,15 @@ e2e_wait_no_window
 call() { gdbus call --session --dest "$item" "$@"; }
 
 # --- The host's left click: shows, and hides again.
-call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.Activate 10 10 >/dev/null
+# The start-up's timer hides the windows a moment after the start, also one that a click came
+# to show before it: the host clicks again while the window is not up, until it stays up.
+main_up() { xdotool search --onlyvisible --name "^Indicators : Vistrel v5\.4\$" >/dev/null 2>&1; }
+deadline=$(_x_deadline 30)
+until main_up && sleep 1 && main_up; do
+    _x_in_time "$deadline" || x_fail "the Indicators window did not stay up after the host's click"
+    main_up || call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.Activate 10 10 >/dev/null
+    sleep 0.5
+done
 x_wait_window "$E2E_MAIN"
 x_screenshot sni-indicators >/dev/null
 sleep 0.6
