@@ -253,6 +253,23 @@ e2e_exit() {
     [ "$X_STATUS" -eq 0 ] || x_fail "the program ended with status $X_STATUS"
 }
 
+# e2e_ini_value SECTION KEY [FILE]: the key's value in the settings file (E2E_INI unless given).
+e2e_ini_value() {
+    awk -v want="[$1]" -v key="$2" '/^\[/ {inside = ($0 == want); next}
+        inside && index($0, key "=") == 1 {print substr($0, length(key) + 2)}' "${3:-$E2E_INI}"
+}
+
+# e2e_wait_field TEXT: the focused field, copied out, reads TEXT (the copy reaches the clipboard
+# once the program has handled the keys before it).
+e2e_wait_field() {
+    local deadline=$(_x_deadline $X_TIMEOUT) got=
+    xdotool key ctrl+a ctrl+c
+    until got=$(xclip -selection clipboard -o 2>/dev/null) && [ "$got" = "$1" ]; do
+        _x_in_time "$deadline" || x_fail "the field reads \"$got\", expected $1"
+        sleep 0.05
+    done
+}
+
 # e2e_keep_ini NAME: keeps the settings file in the artefacts as NAME.
 e2e_keep_ini() { cp "$E2E_INI" "$VISTREL_ARTIFACTS/$1" 2>/dev/null || true; }
 
