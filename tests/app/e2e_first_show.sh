@@ -76,18 +76,7 @@ e2e_wait_field 65500
 
 # --- The sign, on while Z control is on, shows its hint under the pointer.
 xdotool key F7
-x_wait_window fmSignZ
-sign=$X_WIN
-# A hint waits for the pointer to move within the sign, as a hand does; a single jump into a
-# freshly mapped window may bring only the entry.
-xdotool mousemove --sync --window "$sign" 4 4
-sleep 0.1
-xdotool mousemove --sync --window "$sign" 8 8
-deadline=$(_x_deadline $X_TIMEOUT)
-until [ -n "$(e2e_hint_window)" ]; do
-    _x_in_time "$deadline" || x_fail "no hint over the Z sign"
-    sleep 0.05
-done
+e2e_hint_at fmSignZ 8 8
 x_screenshot first-show-sign-hint >/dev/null
 xdotool key F7
 

@@ -75,6 +75,25 @@ e2e_hint_window() {
     return 0
 }
 
+# e2e_hint_at TITLE X Y: the pointer comes to rest at X,Y inside the window until the hint
+# there shows. Qt shows it once the pointer has kept still a while; a move that came too early
+# (a freshly shown window may take only the entry) is made again a pixel aside.
+e2e_hint_at() {
+    local deadline=$(_x_deadline 30) dx=0 rest
+    e2e_wait_still "$1"
+    x_wait_window "$1"
+    while :; do
+        x_pointer_to $(($2 + dx)) "$3" "$X_WIN"
+        rest=$(_x_deadline 3)
+        while [ -z "$(e2e_hint_window)" ] && _x_in_time "$rest"; do
+            sleep 0.05
+        done
+        [ -z "$(e2e_hint_window)" ] || return 0
+        _x_in_time "$deadline" || x_fail "no hint at $2,$3 in \"$1\""
+        dx=$((1 - dx))
+    done
+}
+
 # e2e_wait_tray: waits for the program's icon to be embedded in the tray; E2E_TRAY is its
 # window.
 e2e_wait_tray() {
