@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 #include <xcb/xfixes.h>
 
 namespace vistrel::platform {
@@ -97,6 +99,8 @@ void X11SystemTray::followWindowManager(xcb_window_t window)
 void X11SystemTray::mapShownWindows()
 {
     mapPending_ = false;
+    // Every window is asked first and the answers read after: one round trip for them all.
+    std::vector<std::pair<xcb_window_t, xcb_get_window_attributes_cookie_t>> asked;
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
         // Menus, tooltips and the icon's own window bypass the window manager; a window shown
         // to the program alone is never mapped.
@@ -108,10 +112,11 @@ void X11SystemTray::mapShownWindows()
             continue;
         }
         const auto window = static_cast<xcb_window_t>(widget->internalWinId());
+        asked.emplace_back(window, xcb_get_window_attributes(connection_, window));
+    }
+    for (const auto& [window, cookie] : asked) {
         Reply<xcb_get_window_attributes_reply_t> attributes(
-            xcb_get_window_attributes_reply(
-                connection_, xcb_get_window_attributes(connection_, window), nullptr),
-            &std::free);
+            xcb_get_window_attributes_reply(connection_, cookie, nullptr), &std::free);
         if (attributes && attributes->map_state == XCB_MAP_STATE_UNMAPPED) {
             xcb_map_window(connection_, window);
         }

@@ -9,10 +9,6 @@ set -euo pipefail
 E2E_PROGRAM=$1
 . "$(dirname "$0")/e2e_lib.sh"
 
-value_of() {
-    awk -v want="[$1]" -v key="$2" '/^\[/ {inside = ($0 == want); next}
-        inside && index($0, key "=") == 1 {print substr($0, length(key) + 2)}' "$E2E_INI"
-}
 # The program has handled every click before this: its menu opens after them.
 handled() {
     e2e_open_menu
@@ -26,16 +22,6 @@ shown_once() {
 has_eye() { # has_eye TITLE: a 32 x 32 icon on the window
     x_wait_window "$1"
     xprop -id "$X_WIN" _NET_WM_ICON | grep -q 'Icon (32 x 32)' || x_fail "\"$1\" has no icon"
-}
-# wait_field TEXT: the focused field, copied out, reads TEXT (the copy reaches the clipboard
-# once the program has handled the keys).
-wait_field() {
-    local deadline=$(_x_deadline $X_TIMEOUT) got=
-    xdotool key ctrl+a ctrl+c
-    until got=$(xclip -selection clipboard -o 2>/dev/null) && [ "$got" = "$1" ]; do
-        _x_in_time "$deadline" || x_fail "the field reads \"$got\", expected $1"
-        sleep 0.05
-    done
 }
 
 e2e_start
@@ -86,22 +72,11 @@ x_start_xev
 x_wait_window "$E2E_TWEAK"
 xdotool windowactivate "$X_WIN"
 x_wait_active "$X_WIN"
-wait_field 65500
+e2e_wait_field 65500
 
 # --- The sign, on while Z control is on, shows its hint under the pointer.
 xdotool key F7
-x_wait_window fmSignZ
-sign=$X_WIN
-# A hint waits for the pointer to move within the sign, as a hand does; a single jump into a
-# freshly mapped window may bring only the entry.
-xdotool mousemove --sync --window "$sign" 4 4
-sleep 0.1
-xdotool mousemove --sync --window "$sign" 8 8
-deadline=$(_x_deadline $X_TIMEOUT)
-until [ -n "$(e2e_hint_window)" ]; do
-    _x_in_time "$deadline" || x_fail "no hint over the Z sign"
-    sleep 0.05
-done
+e2e_hint_at fmSignZ 8 8
 x_screenshot first-show-sign-hint >/dev/null
 xdotool key F7
 
@@ -111,13 +86,13 @@ e2e_keep_ini first-show.ini
 for check in "TfmMain ${main[*]}" "TfmTurning ${tweak[*]}" "TfmRX_F11F12 ${receiver[*]}"; do
     read -r section l t fw fh <<<"$check"
     want="$l,$t,$((l + fw)),$((t + fh))"
-    [ "$(value_of "$section" NormPos)" = "$want" ] ||
-        x_fail "$section NormPos=$(value_of "$section" NormPos), frame $want"
+    [ "$(e2e_ini_value "$section" NormPos)" = "$want" ] ||
+        x_fail "$section NormPos=$(e2e_ini_value "$section" NormPos), frame $want"
 done
 
 # --- A run that never shows the Indicators window still stores its frame.
 rm "$E2E_INI"
 e2e_start
 e2e_exit
-[ "$(value_of TfmMain NormPos)" = "0,0,${main[2]},${main[3]}" ] ||
-    x_fail "never shown, TfmMain NormPos=$(value_of TfmMain NormPos), frame 0,0,${main[2]},${main[3]}"
+[ "$(e2e_ini_value TfmMain NormPos)" = "0,0,${main[2]},${main[3]}" ] ||
+    x_fail "never shown, TfmMain NormPos=$(e2e_ini_value TfmMain NormPos), frame 0,0,${main[2]},${main[3]}"

@@ -17,11 +17,6 @@ E2E_PROGRAM=$build/app/vistrel
 chmod 0755 "$E2E_DIR"
 mkdir -m 0755 "$E2E_DIR/cwd"
 
-value_of() { # value_of FILE SECTION KEY
-    awk -v want="[$2]" -v key="$3" '/^\[/ {inside = ($0 == want); next}
-        inside && index($0, key "=") == 1 {print substr($0, length(key) + 2)}' "$1"
-}
-
 # Each case: name, user, DESTDIR (or -), prefix, XDG_CONFIG_HOME (or -), where the file must be.
 cases=(
     "user nobody - $E2E_DIR/user-prefix - $E2E_DIR/home-user/.config/Vistrel/Vistrel.ini"
@@ -62,7 +57,7 @@ for c in "${cases[@]}"; do
     [ ! -e "$ini" ] || x_fail "$name: the settings file was written before Exit"
     e2e_exit
     cp "$ini" "$VISTREL_ARTIFACTS/$name.ini" 2>/dev/null || x_fail "$name: no settings file at $ini"
-    [ "$(value_of "$ini" TfmMain cbInvertX_Checked)" = True ] || x_fail "$name: Invert X not written"
+    [ "$(e2e_ini_value TfmMain cbInvertX_Checked "$ini")" = True ] || x_fail "$name: Invert X not written"
     [ "$(stat -c %U "$ini")" = "$user" ] || x_fail "$name: the file belongs to $(stat -c %U "$ini")"
     [ "$(stat -c %a "$(dirname "$ini")")" = 700 ] || x_fail "$name: the settings folder is not private"
     beside=$(ls -A "$bin" | tr '\n' ' ')

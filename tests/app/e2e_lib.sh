@@ -75,6 +75,25 @@ e2e_hint_window() {
     return 0
 }
 
+# e2e_hint_at TITLE X Y: the pointer comes to rest at X,Y inside the window until the hint
+# there shows. Qt shows it once the pointer has kept still a while; a move that came too early
+# (a freshly shown window may take only the entry) is made again a pixel aside.
+e2e_hint_at() {
+    local deadline=$(_x_deadline 30) dx=0 rest
+    e2e_wait_still "$1"
+    x_wait_window "$1"
+    while :; do
+        x_pointer_to $(($2 + dx)) "$3" "$X_WIN"
+        rest=$(_x_deadline 3)
+        while [ -z "$(e2e_hint_window)" ] && _x_in_time "$rest"; do
+            sleep 0.05
+        done
+        [ -z "$(e2e_hint_window)" ] || return 0
+        _x_in_time "$deadline" || x_fail "no hint at $2,$3 in \"$1\""
+        dx=$((1 - dx))
+    done
+}
+
 # e2e_wait_tray: waits for the program's icon to be embedded in the tray; E2E_TRAY is its
 # window.
 e2e_wait_tray() {
@@ -251,6 +270,23 @@ e2e_exit() {
     e2e_menu Exit
     x_wait_exit "$E2E_PID"
     [ "$X_STATUS" -eq 0 ] || x_fail "the program ended with status $X_STATUS"
+}
+
+# e2e_ini_value SECTION KEY [FILE]: the key's value in the settings file (E2E_INI unless given).
+e2e_ini_value() {
+    awk -v want="[$1]" -v key="$2" '/^\[/ {inside = ($0 == want); next}
+        inside && index($0, key "=") == 1 {print substr($0, length(key) + 2)}' "${3:-$E2E_INI}"
+}
+
+# e2e_wait_field TEXT: the focused field, copied out, reads TEXT (the copy reaches the clipboard
+# once the program has handled the keys before it).
+e2e_wait_field() {
+    local deadline=$(_x_deadline $X_TIMEOUT) got=
+    xdotool key ctrl+a ctrl+c
+    until got=$(xclip -selection clipboard -o 2>/dev/null) && [ "$got" = "$1" ]; do
+        _x_in_time "$deadline" || x_fail "the field reads \"$got\", expected $1"
+        sleep 0.05
+    done
 }
 
 # e2e_keep_ini NAME: keeps the settings file in the artefacts as NAME.

@@ -9,25 +9,6 @@ export LANG=$2
 unset LC_ALL LC_MESSAGES LANGUAGE
 . "$(dirname "$0")/e2e_lib.sh"
 
-# hint_at TITLE X Y: the pointer comes to rest at X,Y inside the window until the hint there
-# shows. Qt shows it once the pointer has kept still a while; a move that came too early (a
-# freshly shown window may take only the entry) is made again a pixel aside.
-hint_at() {
-    local deadline=$(_x_deadline 30) dx=0 rest
-    e2e_wait_still "$1"
-    x_wait_window "$1"
-    while :; do
-        x_pointer_to $(($2 + dx)) "$3" "$X_WIN"
-        rest=$(_x_deadline 3)
-        while [ -z "$(e2e_hint_window)" ] && _x_in_time "$rest"; do
-            sleep 0.05
-        done
-        [ -z "$(e2e_hint_window)" ] || return 0
-        _x_in_time "$deadline" || x_fail "no hint at $2,$3 in \"$1\""
-        dx=$((1 - dx))
-    done
-}
-
 # shot NAME: keeps the screen, then takes the pointer to where no window is and waits for the
 # hint to go (a tall one would pass for the tray menu).
 shot() {
@@ -40,15 +21,15 @@ no_hint() { [ -z "$(e2e_hint_window)" ]; }
 e2e_start
 
 e2e_menu Indicators
-hint_at "$E2E_MAIN" 130 140 # the X and Y indicator
+e2e_hint_at "$E2E_MAIN" 130 140 # the X and Y indicator
 shot indicators
 
 e2e_menu Tweak
-hint_at "$E2E_TWEAK" 110 114 # Z max
+e2e_hint_at "$E2E_TWEAK" 110 114 # Z max
 shot tweak
 
 e2e_menu "$E2E_RECEIVER"
-hint_at "$E2E_RECEIVER" 40 200 # the Position Z box
+e2e_hint_at "$E2E_RECEIVER" 40 200 # the Position Z box
 shot receiver
 
 e2e_menu About
@@ -58,7 +39,7 @@ shot about
 
 xdotool key F7
 x_wait_window fmSignZ
-hint_at fmSignZ 6 6
+e2e_hint_at fmSignZ 6 6
 shot sign
 xdotool key F7
 e2e_wait_hidden fmSignZ

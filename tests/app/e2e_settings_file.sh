@@ -15,10 +15,6 @@ keys_of() {
     awk -v want="[$1]" '/^\[/ {inside = ($0 == want); next}
         inside && /=/ {sub(/=.*/, ""); printf "%s%s", sep, $0; sep = ","}' "$E2E_INI"
 }
-value_of() {
-    awk -v want="[$1]" -v key="$2" '/^\[/ {inside = ($0 == want); next}
-        inside && index($0, key "=") == 1 {print substr($0, length(key) + 2)}' "$E2E_INI"
-}
 # "left,top,right,bottom" of a frame given as "left top width height".
 norm_pos() { echo "$1,$2,$(($1 + $3)),$(($2 + $4))"; }
 move_frame() { # move_frame TITLE X Y
@@ -80,7 +76,7 @@ for check in "TfmMain NormPos $(norm_pos "${main_frame[@]}")" \
     "TfmMain ShowCmd 1" "TfmMain PixelsPerInch 96" "TfmMain MinMaxPos -1,-1,-1,-1" \
     "TfmMain cbInvertX_Checked True" "TfmTurning rgZtype_ItemIndex 0"; do
     read -r section key want <<<"$check"
-    got=$(value_of "$section" "$key")
+    got=$(e2e_ini_value "$section" "$key")
     [ "$got" = "$want" ] || x_fail "$section $key=$got, expected $want"
 done
 
@@ -110,7 +106,7 @@ e2e_click_invert_x
 kill -TERM "$E2E_PID"
 x_wait_exit "$E2E_PID"
 [ "$X_STATUS" -eq 0 ] || x_fail "SIGTERM: the program ended with status $X_STATUS"
-[ "$(value_of TfmMain cbInvertX_Checked)" = False ] || x_fail "SIGTERM: Invert X was not written"
+[ "$(e2e_ini_value TfmMain cbInvertX_Checked)" = False ] || x_fail "SIGTERM: Invert X was not written"
 
 # --- Read-only file: four boxes (Indicators at Exit and again at destruction, receiver,
 # Tweak), each dismissed; the program ends with 0 and the file is untouched.

@@ -8,20 +8,6 @@ set -euo pipefail
 E2E_PROGRAM=$1
 . "$(dirname "$0")/e2e_lib.sh"
 
-value_of() {
-    awk -v want="[$1]" -v key="$2" '/^\[/ {inside = ($0 == want); next}
-        inside && index($0, key "=") == 1 {print substr($0, length(key) + 2)}' "$E2E_INI"
-}
-# wait_field TEXT: the focused field, copied out, reads TEXT (the copy reaches the clipboard
-# once the program has handled the keys before it).
-wait_field() {
-    local deadline=$(_x_deadline $X_TIMEOUT) got=
-    xdotool key ctrl+a ctrl+c
-    until got=$(xclip -selection clipboard -o 2>/dev/null) && [ "$got" = "$1" ]; do
-        _x_in_time "$deadline" || x_fail "the field reads \"$got\", expected $1"
-        sleep 0.05
-    done
-}
 # Places of the fields in the Tweak window's client area, by their rows in the Z box.
 field_y() {
     case $1 in
@@ -56,10 +42,10 @@ for c in "${cases[@]}"; do
     read -r field typed finish shown <<<"$c"
     retype "$field" "$typed"
     # Nothing is taken while typing: the field still shows the digits as typed.
-    wait_field "$typed"
+    e2e_wait_field "$typed"
     xdotool key "$finish"
     [ "$finish" = Return ] || e2e_click_in "$E2E_TWEAK" 110 "$(field_y "$field")"
-    wait_field "$shown"
+    e2e_wait_field "$shown"
 done
 
 # A switch to another program ends the edit: the game gets the value in force.
@@ -68,7 +54,7 @@ x_start_xev
 x_wait_window "$E2E_TWEAK"
 xdotool windowactivate "$X_WIN"
 x_wait_active "$X_WIN"
-wait_field 64
+e2e_wait_field 64
 # An edit left open is taken when the window goes away at Exit.
 retype seSmooth 9
 x_screenshot typed-values >/dev/null
@@ -77,6 +63,6 @@ e2e_keep_ini typed-values.ini
 
 for check in sbZmax_Value=40000 sbZmin_Value=39900 seXZk_Value=500 sbHisteresis_Value=25 \
     seSmooth_Value=9; do
-    got=$(value_of TfmTurning "${check%%=*}")
+    got=$(e2e_ini_value TfmTurning "${check%%=*}")
     [ "$got" = "${check#*=}" ] || x_fail "TfmTurning ${check%%=*}=$got, expected ${check#*=}"
 done

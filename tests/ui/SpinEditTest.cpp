@@ -28,6 +28,21 @@ void retype(SpinEdit& edit, const QString& keys)
     }
 }
 
+// Notches of the wheel over the widget's middle, away from the user for a positive count.
+void turnWheel(QWidget& target, int notches)
+{
+    const QPoint at = target.rect().center();
+    QWheelEvent wheel(at, target.mapToGlobal(at), {}, {0, 120 * notches}, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&target, &wheel);
+}
+
+QToolButton* stepButton(const SpinEdit& edit, Qt::ArrowType arrow)
+{
+    const auto buttons = edit.findChildren<QToolButton*>();
+    return buttons.at(0)->arrowType() == arrow ? buttons[0] : buttons[1];
+}
+
 // A window with the field and something else to take the focus.
 struct FocusWindow
 {
@@ -215,14 +230,9 @@ void SpinEditTest::typedValueTakenWhenTheEditIsFinished()
     } else if (how == "up key") {
         QTest::keyClick(w.edit->lineEdit(), Qt::Key_Up);
     } else if (how == "down button") {
-        const auto buttons = w.edit->findChildren<QToolButton*>();
-        QToolButton* down = buttons.at(0)->arrowType() == Qt::DownArrow ? buttons[0] : buttons[1];
-        QTest::mouseClick(down, Qt::LeftButton);
+        QTest::mouseClick(stepButton(*w.edit, Qt::DownArrow), Qt::LeftButton);
     } else {
-        const QPoint at = w.edit->lineEdit()->rect().center();
-        QWheelEvent wheel(at, w.edit->lineEdit()->mapToGlobal(at), {}, {0, 120}, Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w.edit->lineEdit(), &wheel);
+        turnWheel(*w.edit->lineEdit(), 1);
     }
     QFETCH(int, value);
     QTRY_COMPARE(seen, QList<int>{value});
@@ -374,18 +384,11 @@ void SpinEditTest::stepping()
     } else if (how == "down key") {
         QTest::keyClick(edit.lineEdit(), Qt::Key_Down);
     } else if (how == "wheel down") {
-        const QPoint at = edit.rect().center();
-        QWheelEvent wheel(at, edit.mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&edit, &wheel);
+        turnWheel(edit, -1);
     } else {
-        const auto buttons = edit.findChildren<QToolButton*>();
-        QCOMPARE(buttons.size(), 2);
-        QToolButton* button = buttons[0]->arrowType() == Qt::UpArrow ? buttons[0] : buttons[1];
-        if (how == "down button") {
-            button = button == buttons[0] ? buttons[1] : buttons[0];
-        }
-        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(edit.findChildren<QToolButton*>().size(), 2);
+        QTest::mouseClick(stepButton(edit, how == "up button" ? Qt::UpArrow : Qt::DownArrow),
+                          Qt::LeftButton);
     }
     QCOMPARE(edit.text(), text);
 }
