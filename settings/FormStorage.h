@@ -115,6 +115,8 @@ private:
         std::function<void(const std::string&)> apply; // converts and sets a read text
     };
 
+    // wholeSection false: the control values alone, the section not counted as read.
+    void readStored(bool wholeSection);
     // frame: the window's outer rectangle, read before anything hid the window.
     bool writeSection(bool destroying, const QRect& frame, bool reportFailure = true);
     void addPlacement(IniFile::Values& values, bool destroying, const QRect& frame) const;
