@@ -66,7 +66,7 @@ public:
     // (the window itself then stays normal).
     void setApplicationMinimize(std::function<bool()> isMinimized, std::function<void()> minimize);
 
-    // Called with the file's path when a write fails; that write stopped at the failing key.
+    // Called with the file's path when a write fails; that write changed nothing in the file.
     void setWriteFailedHandler(std::function<void(const QString& path)> handler);
     // The message for a failed write: "Unable to write to <path>."
     static QString writeFailedMessage(const QString& path);
