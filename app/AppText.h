@@ -57,7 +57,6 @@ inline QString noTrayText()
                           "tray icon: right-click it for the menu. Its close box minimizes it.");
 }
 
-// The program's title: the caption of its own message boxes.
 // On stderr when no folder only the user can write holds the instance lock.
 inline QString noInstanceLockText()
 {
@@ -65,6 +64,7 @@ inline QString noInstanceLockText()
                           "or ~/.cache); it runs, but a second copy would not be kept out.");
 }
 
+// The program's title: the caption of its own message boxes.
 inline QString programTitle()
 {
     return QStringLiteral("Vistrel");

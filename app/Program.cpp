@@ -165,6 +165,16 @@ void Program::exit()
     fmMain_->Exit1Click();
 }
 
+void Program::writeBeforeExit(const std::function<void(const QString&)>& failed)
+{
+    for (settings::FormStorage* storage : {&fmSignZ_->FormStorage1, &fmRX_F11F12_->FormStorage1,
+                                           &fmTurning_->FormStorage1, &fmMain_->FormStorage1}) {
+        if (!storage->writeBeforeExit()) {
+            failed(storage->iniFileName());
+        }
+    }
+}
+
 // Once the loop has ended nothing may reach a window that is already gone: a message box about
 // a failed write runs a loop of its own, in which timers, the hotkey and the tray still fire.
 void Program::quiesce()

@@ -5,6 +5,7 @@
 
 #include <QMargins>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -40,6 +41,11 @@ public:
     // for the user: the settings file remembers it ("NoTrayTold" in the section "Vistrel");
     // a tray that appears takes over again.
     void exit();
+
+    // The process ends without the windows taken down (the display went away): each section
+    // is written as the destructor would write it, in its order, with no box; failed is told
+    // the file of each write that failed.
+    void writeBeforeExit(const std::function<void(const QString& file)>& failed);
 
     ui::TfmMain& fmMain() { return *fmMain_; }
     ui::TfmTurning& fmTurning() { return *fmTurning_; }

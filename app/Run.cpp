@@ -8,10 +8,6 @@
 #include "app/Translations.h"
 #include "platform/Services.h"
 #include "settings/FormStorage.h"
-#include "ui/RXkeysU.h"
-#include "ui/SignZu.h"
-#include "ui/TurnU.h"
-#include "ui/VLu.h"
 #include "ui/pictures/Pictures.h"
 
 #include <QApplication>
@@ -44,13 +40,8 @@ void writeSettingsAtExit()
     if (program == nullptr || QThread::currentThread() != qApp->thread()) {
         return;
     }
-    for (settings::FormStorage* storage :
-         {&program->fmSignZ().FormStorage1, &program->fmRX_F11F12().FormStorage1,
-          &program->fmTurning().FormStorage1, &program->fmMain().FormStorage1}) {
-        if (!storage->writeBeforeExit()) {
-            sayOnStderr(settings::FormStorage::writeFailedMessage(storage->iniFileName()));
-        }
-    }
+    program->writeBeforeExit(
+        [](const QString& file) { sayOnStderr(settings::FormStorage::writeFailedMessage(file)); });
 }
 
 // Every window, message box included, carries the open eye in its title bar and taskbar

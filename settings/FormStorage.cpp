@@ -243,39 +243,41 @@ bool FormStorage::eventFilter(QObject* watched, QEvent* event)
 
 void FormStorage::readSection()
 {
-    if (path_.empty() || reading_) {
-        return;
-    }
-    const Flag reading(reading_);
-    written_ = false;
-    // One read of the file for the whole pass, however many values it holds.
-    const IniText ini = IniFile(path_).load().section(section_);
-    const auto version = toInt(parseInteger(ini.value(section_, "FormVersion").value_or("")));
-    if (version.value_or(0) >= kVersion) {
-        if (options_.testFlag(Option::Position)) {
-            readPosition(ini);
-        }
-        if (options_.testFlag(Option::State)) {
-            readShowState(ini);
-        }
-        readValues(ini);
-        if (options_.testFlag(Option::ActiveControl)) {
-            readActiveControl(ini);
-        }
-    }
-    restored_ = true;
+    readStored(true);
 }
 
 void FormStorage::applyStoredValues()
+{
+    readStored(false);
+}
+
+void FormStorage::readStored(bool wholeSection)
 {
     if (path_.empty() || reading_) {
         return;
     }
     const Flag reading(reading_);
+    if (wholeSection) {
+        written_ = false;
+    }
+    // One read of the file for the whole pass, however many values it holds.
     const IniText ini = IniFile(path_).load().section(section_);
     const auto version = toInt(parseInteger(ini.value(section_, "FormVersion").value_or("")));
     if (version.value_or(0) >= kVersion) {
+        const Options parts = wholeSection ? options_ : Options();
+        if (parts.testFlag(Option::Position)) {
+            readPosition(ini);
+        }
+        if (parts.testFlag(Option::State)) {
+            readShowState(ini);
+        }
         readValues(ini);
+        if (parts.testFlag(Option::ActiveControl)) {
+            readActiveControl(ini);
+        }
+    }
+    if (wholeSection) {
+        restored_ = true;
     }
 }
 

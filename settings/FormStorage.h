@@ -66,7 +66,7 @@ public:
     // (the window itself then stays normal).
     void setApplicationMinimize(std::function<bool()> isMinimized, std::function<void()> minimize);
 
-    // Called with the file's path when a write fails; that write stopped at the failing key.
+    // Called with the file's path when a write fails; that write changed nothing in the file.
     void setWriteFailedHandler(std::function<void(const QString& path)> handler);
     // The message for a failed write: "Unable to write to <path>."
     static QString writeFailedMessage(const QString& path);
@@ -115,6 +115,8 @@ private:
         std::function<void(const std::string&)> apply; // converts and sets a read text
     };
 
+    // wholeSection false: the control values alone, the section not counted as read.
+    void readStored(bool wholeSection);
     // frame: the window's outer rectangle, read before anything hid the window.
     bool writeSection(bool destroying, const QRect& frame, bool reportFailure = true);
     void addPlacement(IniFile::Values& values, bool destroying, const QRect& frame) const;

@@ -12,12 +12,7 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const
 {
     try {
-        const auto target = resolveTarget(path_);
-        auto bytes = target ? readWholeFile(*target) : std::nullopt;
-        if (!bytes) {
-            return std::nullopt;
-        }
-        return IniText(std::move(*bytes)).value(section, key);
+        return load().value(section, key);
     } catch (...) {
         return std::nullopt;
     }
