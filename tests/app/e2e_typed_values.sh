@@ -26,6 +26,20 @@ retype() {
     xdotool type --delay 30 "$2"
 }
 
+# The program says when it becomes inactive: see e2e_wait_inactive below.
+E2E_STDERR=$E2E_DIR/stderr.log
+: >"$E2E_STDERR"
+export VISTREL_E2E_STATES=1
+# e2e_wait_inactive: the program has taken the loss of the focus as a switch to another program
+# (a focus that comes back quickly, as on a loaded machine, is no switch to it).
+e2e_wait_inactive() {
+    local deadline=$(_x_deadline $X_TIMEOUT)
+    until [ "$(grep "^e2e: " "$E2E_STDERR" | tail -n 1)" = "e2e: inactive" ]; do
+        _x_in_time "$deadline" || x_fail "the program did not take the switch to xev"
+        sleep 0.05
+    done
+}
+
 e2e_start
 e2e_menu Tweak
 x_wait_window "$E2E_TWEAK"
@@ -51,6 +65,7 @@ done
 # A switch to another program ends the edit: the game gets the value in force.
 retype seSmooth 99
 x_start_xev
+e2e_wait_inactive
 x_wait_window "$E2E_TWEAK"
 xdotool windowactivate "$X_WIN"
 x_wait_active "$X_WIN"
