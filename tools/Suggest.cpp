@@ -1,7 +1,7 @@
 #include "tools/Suggest.h"
 
 #include "settings/AtomicFile.h"
-#include "settings/IniText.h"
+#include "settings/IniFile.h"
 #include "settings/ValueText.h"
 #include "tools/Commands.h"
 #include "tools/Replay.h"
@@ -122,6 +122,28 @@ std::string modeName(int index)
     return index >= 0 && index < static_cast<int>(core::kZModeCaptions.size())
                ? std::string(core::kZModeCaptions[static_cast<std::size_t>(index)])
                : "Off";
+}
+
+// Why the settings file was not written, asked once the write has failed.
+std::string whyNotWritten(const std::filesystem::path& file, int writeErrno)
+{
+    const std::optional<std::filesystem::path> target = settings::resolveTarget(file);
+    if (!target) {
+        return "it is a link made by another user";
+    }
+    switch (settings::checkReplaceable(*target)) {
+    case settings::ReplaceCheck::Ok:
+        break;
+    case settings::ReplaceCheck::ReadOnlyFile:
+        return "the file is read-only";
+    case settings::ReplaceCheck::ReadOnlyFolder:
+        return "its folder is missing or read-only";
+    case settings::ReplaceCheck::NotAFile:
+        return "not a file";
+    case settings::ReplaceCheck::Unreadable:
+        return "cannot read it";
+    }
+    return writeErrno != 0 ? std::strerror(writeErrno) : "it could not be replaced";
 }
 
 // Pads a label to a column.
@@ -348,36 +370,6 @@ std::string describe(const SuggestReport& r, const std::string& traceName,
 bool writeSuggestion(const std::filesystem::path& file, const Suggestion& values,
                      std::string& error)
 {
-    const auto fail = [&](const std::string& why) {
-        error = "cannot write " + file.string() + ": " + why;
-        return false;
-    };
-    const std::optional<std::filesystem::path> resolved = settings::resolveTarget(file);
-    if (!resolved) {
-        return fail("it is a link made by another user");
-    }
-    const std::filesystem::path& target = *resolved;
-    switch (settings::checkReplaceable(target)) {
-    case settings::ReplaceCheck::Ok:
-        break;
-    case settings::ReplaceCheck::ReadOnlyFile:
-        return fail("the file is read-only");
-    case settings::ReplaceCheck::ReadOnlyFolder:
-        return fail("its folder is missing or read-only");
-    case settings::ReplaceCheck::NotAFile:
-        return fail("not a file");
-    case settings::ReplaceCheck::Unreadable:
-        return fail("cannot read it");
-    }
-    std::error_code ec;
-    std::optional<std::string> before;
-    if (std::filesystem::exists(target, ec)) {
-        before = settings::readWholeFile(target);
-        if (!before) {
-            return fail("cannot read it");
-        }
-    }
-    settings::IniText text(before.value_or(std::string()));
     // In the order the program writes its list, so new keys land in that order.
     const std::pair<core::TweakField, int> keys[] = {
         {core::TweakField::sbZmax, values.zMax},
@@ -386,21 +378,18 @@ bool writeSuggestion(const std::filesystem::path& file, const Suggestion& values
         {core::TweakField::sbHisteresis, values.hysteresis},
         {core::TweakField::seSmooth, values.smooth},
     };
+    settings::IniFile::Values texts;
     for (const auto& [field, number] : keys) {
-        const std::string key = std::string(core::spinField(field).name) + "_Value";
         const auto clamped = static_cast<double>(core::clampToField(field, number));
-        if (!text.set(kSection, key, settings::formatNumber(clamped))) {
-            return fail("cannot set " + key);
-        }
-    }
-    if (before && text.text() == *before) {
-        return true;
+        texts.emplace_back(std::string(core::spinField(field).name) + "_Value",
+                           settings::formatNumber(clamped));
     }
     errno = 0;
-    if (!settings::replaceFile(target, text.text())) {
-        return fail(errno != 0 ? std::strerror(errno) : "it could not be replaced");
+    if (settings::IniFile(file).write(kSection, texts)) {
+        return true;
     }
-    return true;
+    error = "cannot write " + file.string() + ": " + whyNotWritten(file, errno);
+    return false;
 }
 
 const char* suggestUsage()
