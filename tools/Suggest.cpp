@@ -74,17 +74,20 @@ ZOutSeries zOutOf(const std::vector<TracePoint>& points, const core::TweakSettin
     return std::move(collector.series);
 }
 
-// What the suggested values do on the trace itself in the mode they are for; empty when they
-// do what they are for.
-std::string checkInMode(const std::vector<TracePoint>& points, core::TweakSettings settings,
-                        core::ZMode mode, const RestStretch& rest)
+TickLog ticksOf(const std::vector<TracePoint>& points, const core::TweakSettings& settings)
 {
-    settings.rgZtype = static_cast<int>(mode);
     TickLog log;
     replayPoints(points, settings, std::nullopt, log);
+    return log;
+}
+
+// What the suggested values do on the trace itself in the mode they are for (the ticks of
+// that replay); empty when they do what they are for.
+std::string checkInMode(const std::vector<TickRecord>& ticks, const RestStretch& rest)
+{
     int32_t highest = INT32_MIN;
     int32_t lowest = INT32_MAX;
-    for (const TickRecord& t : log.ticks) {
+    for (const TickRecord& t : ticks) {
         if (t.tMs >= rest.fromMs && t.tMs <= rest.toMs && t.key != core::StepKey::None) {
             return "they send a key at rest (t = " + std::to_string(t.tMs) + " ms)";
         }
@@ -216,7 +219,8 @@ SuggestReport suggestFor(const LeanTrace& trace, const core::TweakSettings& curr
     measure.sbRadius = radius;
     measure.seSmooth = core::SmoothingRing::kSlots;
     const int64_t settledMs = std::max<int64_t>(points.front().tMs, 1) + kSettleMs;
-    auto found = findRest(zOutOf(points, measure), settledMs);
+    ZOutSeries series = zOutOf(points, measure);
+    auto found = findRest(series, settledMs);
     if (auto* error = std::get_if<std::string>(&found)) {
         report.problem = std::move(*error);
         return report;
@@ -247,8 +251,9 @@ SuggestReport suggestFor(const LeanTrace& trace, const core::TweakSettings& curr
     }
     report.rawRestSpread = spreads[0];
     measure.seSmooth = chooseSmoothing(spreads);
-
-    const ZOutSeries series = zOutOf(points, measure);
+    if (measure.seSmooth != core::SmoothingRing::kSlots) {
+        series = zOutOf(points, measure);
+    }
     report.rest = restIn(series, stretch.fromMs, stretch.toMs);
     auto leans = findLeans(series, *report.rest);
     if (auto* error = std::get_if<std::string>(&leans)) {
@@ -267,19 +272,18 @@ SuggestReport suggestFor(const LeanTrace& trace, const core::TweakSettings& curr
         return report;
     }
     const core::TweakSettings suggested = withSuggestion(current, std::get<Suggestion>(values));
-    if (const std::string failed = checkInMode(points, suggested, mode, *report.rest);
-        !failed.empty()) {
+    core::TweakSettings inMode = suggested;
+    inMode.rgZtype = static_cast<int>(mode);
+    const TickLog checked = ticksOf(points, inMode);
+    if (const std::string failed = checkInMode(checked.ticks, *report.rest); !failed.empty()) {
         report.problem = "the values found fail on this trace: " + failed;
         return report;
     }
     report.values = std::get<Suggestion>(values);
 
-    TickLog now;
-    replayPoints(points, current, std::nullopt, now);
-    report.keysNow = now.keys;
-    TickLog then;
-    replayPoints(points, suggested, std::nullopt, then);
-    report.keysSuggested = then.keys;
+    report.keysNow = ticksOf(points, current).keys;
+    report.keysSuggested =
+        inMode.rgZtype == suggested.rgZtype ? checked.keys : ticksOf(points, suggested).keys;
     return report;
 }
 
