@@ -158,19 +158,29 @@ std::string column(std::string text, std::size_t width)
 
 } // namespace
 
+bool LeanTrace::add(const TracePoint& point, std::optional<int64_t> untilMs)
+{
+    // The chain polls from t = 1, so a late start costs as much as a long trace.
+    if (longer || point.tMs > kMaxLeanTraceMs) {
+        longer = true;
+        return false;
+    }
+    if (!untilMs || point.tMs <= *untilMs) {
+        points.push_back(point);
+    }
+    return true;
+}
+
 std::optional<LeanTrace> readLeanTrace(std::FILE* stream, const std::string& name,
-                                       std::string& error)
+                                       std::optional<int64_t> untilMs, std::string& error)
 {
     TraceReader reader(stream, name);
     LeanTrace trace;
     TracePoint point;
     while (reader.next(point)) {
-        // The chain polls from t = 1, so a late start costs as much as a long trace.
-        if (point.tMs > kMaxLeanTraceMs) {
-            trace.longer = true;
+        if (!trace.add(point, untilMs)) {
             return trace;
         }
-        trace.points.push_back(point);
     }
     if (!reader.error().empty()) {
         error = reader.error();
@@ -444,13 +454,9 @@ int runSuggest(const std::vector<std::string>& args)
     if (!input) {
         return failWith(error);
     }
-    auto trace = readLeanTrace(input->stream(), input->name(), error);
+    const auto trace = readLeanTrace(input->stream(), input->name(), options->untilMs, error);
     if (!trace) {
         return failWith(error);
-    }
-    if (options->untilMs) {
-        std::erase_if(trace->points,
-                      [&](const TracePoint& p) { return p.tMs > *options->untilMs; });
     }
     const SuggestReport report = suggestFor(*trace, options->settings);
     const std::string text = describe(report, input->name(), options->settings);

@@ -89,7 +89,7 @@ TEST(SuggestRecorded, ValuesFromARecordedLeanReplayQuietAtRestAndToBothEnds)
     std::string error;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(trace.c_str(), "rb"),
                                                          std::fclose);
-    const auto lean = readLeanTrace(file.get(), trace, error);
+    const auto lean = readLeanTrace(file.get(), trace, std::nullopt, error);
     ASSERT_TRUE(lean) << error;
     const SuggestReport report = suggestFor(*lean, core::TweakSettings{});
     ASSERT_TRUE(report.values) << report.problem;
