@@ -18,7 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,11 +172,15 @@ std::optional<std::string> outputProblem(const std::string& out)
 
 std::optional<PlotData> gatherPlot(std::FILE* stream, const std::string& name,
                                    const PlotOptions& options, const PlotLayout& layout,
-                                   std::string& error)
+                                   std::string& error, LeanTrace* lean)
 {
     PlotData data(replayStepInputs(options.replay.settings), options.window, layout.timeColumns(),
                   layout.pathCells());
-    const auto end = replayInto(stream, name, options.replay, data, error);
+    std::function<void(const TracePoint&)> keep;
+    if (lean) {
+        keep = [lean, until = options.replay.untilMs](const TracePoint& p) { lean->add(p, until); };
+    }
+    const auto end = replayInto(stream, name, options.replay, data, error, keep);
     if (!end) {
         return std::nullopt;
     }
@@ -230,38 +234,14 @@ int runPlot(const std::vector<std::string>& args)
     if (!input) {
         return failWith(error);
     }
-    // The trace is read twice, for the picture and for the suggestion: standard input is kept.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> kept(nullptr, std::fclose);
-    std::FILE* stream = input->stream();
-    if (options->replay.trace == "-") {
-        kept.reset(std::tmpfile());
-        if (!kept) {
-            return failWith(std::string("cannot keep standard input: ") + std::strerror(errno));
-        }
-        char block[65536];
-        for (std::size_t n; (n = std::fread(block, 1, sizeof block, stream)) > 0;) {
-            if (std::fwrite(block, 1, n, kept.get()) != n) {
-                return failWith(std::string("cannot keep standard input: ") + std::strerror(errno));
-            }
-        }
-        std::rewind(kept.get());
-        stream = kept.get();
-    }
     const PlotLayout layout = PlotLayout::forSize(options->size);
-    const auto data = gatherPlot(stream, input->name(), *options, layout, error);
+    LeanTrace lean;
+    const auto data = gatherPlot(input->stream(), input->name(), *options, layout, error, &lean);
     if (!data) {
         return failWith(error);
     }
-    std::rewind(stream);
-    auto trace = readLeanTrace(stream, input->name(), error);
-    if (!trace) {
-        return failWith(error);
-    }
-    if (const auto until = options->replay.untilMs) {
-        std::erase_if(trace->points, [&](const TracePoint& p) { return p.tMs > *until; });
-    }
     PlotCaption caption{input->name(), options->replay.settings, std::nullopt, {}};
-    const SuggestReport report = suggestFor(*trace, options->replay.settings);
+    const SuggestReport report = suggestFor(lean, options->replay.settings);
     if (report.values) {
         const Suggestion& v = *report.values;
         caption.suggestion = PlotSuggestion{

@@ -3,6 +3,7 @@
 #include "tools/PlotData.h"
 #include "tools/PlotPicture.h"
 #include "tools/ReplayOptions.h"
+#include "tools/Suggest.h"
 
 #include <QByteArray>
 #include <QSize>
@@ -37,10 +38,11 @@ std::optional<PlotOptions> parsePlotOptions(const std::vector<std::string>& args
 // Why the picture cannot be written at `out`, or nothing when its folder takes a new file.
 std::optional<std::string> outputProblem(const std::string& out);
 
-// Replays the trace stream into the data of a picture laid out as given; nothing on a bad line.
+// Replays the trace stream into the data of a picture laid out as given, and into lean (when
+// given) the readings a suggestion is made from; nothing on a bad line.
 std::optional<PlotData> gatherPlot(std::FILE* stream, const std::string& name,
                                    const PlotOptions& options, const PlotLayout& layout,
-                                   std::string& error);
+                                   std::string& error, LeanTrace* lean = nullptr);
 
 // The picture as the file's bytes. Needs a QGuiApplication.
 QByteArray renderPlot(const PlotData& data, const PlotLayout& layout, const PlotCaption& caption,

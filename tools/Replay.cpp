@@ -22,13 +22,17 @@ int failWith(const std::string& message)
 
 std::optional<int64_t> replayInto(std::FILE* stream, const std::string& name,
                                   const ReplayOptions& options, TimelineSink& sink,
-                                  std::string& error)
+                                  std::string& error,
+                                  const std::function<void(const TracePoint&)>& each)
 {
     TraceReader reader(stream, name);
     ReplayTimeline timeline(options.settings, options.untilMs, sink);
     TracePoint point;
     while (reader.next(point)) {
         timeline.add(point.tMs, point.sample);
+        if (each) {
+            each(point);
+        }
     }
     if (!reader.error().empty()) {
         error = reader.error();

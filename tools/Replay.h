@@ -2,18 +2,22 @@
 
 #include "tools/ReplayOptions.h"
 #include "tools/ReplayTimeline.h"
+#include "tools/TraceReader.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace vistrel::trace {
 
-// Runs the timeline over a whole trace stream with the given options, feeding the sink. Returns
-// the last millisecond polled; on a bad line returns nothing and sets error.
+// Runs the timeline over a whole trace stream with the given options, feeding the sink; each
+// reading also goes to `each` as it is read. Returns the last millisecond polled; on a bad line
+// returns nothing and sets error.
 std::optional<int64_t> replayInto(std::FILE* stream, const std::string& name,
                                   const ReplayOptions& options, TimelineSink& sink,
-                                  std::string& error);
+                                  std::string& error,
+                                  const std::function<void(const TracePoint&)>& each = {});
 
 // Replays a whole trace stream with the given options. On success returns the complete CSV
 // (header and one row per controller tick); on a bad line returns nothing and sets error.

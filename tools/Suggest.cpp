@@ -1,7 +1,7 @@
 #include "tools/Suggest.h"
 
 #include "settings/AtomicFile.h"
-#include "settings/IniText.h"
+#include "settings/IniFile.h"
 #include "settings/ValueText.h"
 #include "tools/Commands.h"
 #include "tools/Replay.h"
@@ -74,17 +74,20 @@ ZOutSeries zOutOf(const std::vector<TracePoint>& points, const core::TweakSettin
     return std::move(collector.series);
 }
 
-// What the suggested values do on the trace itself in the mode they are for; empty when they
-// do what they are for.
-std::string checkInMode(const std::vector<TracePoint>& points, core::TweakSettings settings,
-                        core::ZMode mode, const RestStretch& rest)
+TickLog ticksOf(const std::vector<TracePoint>& points, const core::TweakSettings& settings)
 {
-    settings.rgZtype = static_cast<int>(mode);
     TickLog log;
     replayPoints(points, settings, std::nullopt, log);
+    return log;
+}
+
+// What the suggested values do on the trace itself in the mode they are for (the ticks of
+// that replay); empty when they do what they are for.
+std::string checkInMode(const std::vector<TickRecord>& ticks, const RestStretch& rest)
+{
     int32_t highest = INT32_MIN;
     int32_t lowest = INT32_MAX;
-    for (const TickRecord& t : log.ticks) {
+    for (const TickRecord& t : ticks) {
         if (t.tMs >= rest.fromMs && t.tMs <= rest.toMs && t.key != core::StepKey::None) {
             return "they send a key at rest (t = " + std::to_string(t.tMs) + " ms)";
         }
@@ -124,6 +127,28 @@ std::string modeName(int index)
                : "Off";
 }
 
+// Why the settings file was not written, asked once the write has failed.
+std::string whyNotWritten(const std::filesystem::path& file, int writeErrno)
+{
+    const std::optional<std::filesystem::path> target = settings::resolveTarget(file);
+    if (!target) {
+        return "it is a link made by another user";
+    }
+    switch (settings::checkReplaceable(*target)) {
+    case settings::ReplaceCheck::Ok:
+        break;
+    case settings::ReplaceCheck::ReadOnlyFile:
+        return "the file is read-only";
+    case settings::ReplaceCheck::ReadOnlyFolder:
+        return "its folder is missing or read-only";
+    case settings::ReplaceCheck::NotAFile:
+        return "not a file";
+    case settings::ReplaceCheck::Unreadable:
+        return "cannot read it";
+    }
+    return writeErrno != 0 ? std::strerror(writeErrno) : "it could not be replaced";
+}
+
 // Pads a label to a column.
 std::string column(std::string text, std::size_t width)
 {
@@ -133,19 +158,29 @@ std::string column(std::string text, std::size_t width)
 
 } // namespace
 
+bool LeanTrace::add(const TracePoint& point, std::optional<int64_t> untilMs)
+{
+    // The chain polls from t = 1, so a late start costs as much as a long trace.
+    if (longer || point.tMs > kMaxLeanTraceMs) {
+        longer = true;
+        return false;
+    }
+    if (!untilMs || point.tMs <= *untilMs) {
+        points.push_back(point);
+    }
+    return true;
+}
+
 std::optional<LeanTrace> readLeanTrace(std::FILE* stream, const std::string& name,
-                                       std::string& error)
+                                       std::optional<int64_t> untilMs, std::string& error)
 {
     TraceReader reader(stream, name);
     LeanTrace trace;
     TracePoint point;
     while (reader.next(point)) {
-        // The chain polls from t = 1, so a late start costs as much as a long trace.
-        if (point.tMs > kMaxLeanTraceMs) {
-            trace.longer = true;
+        if (!trace.add(point, untilMs)) {
             return trace;
         }
-        trace.points.push_back(point);
     }
     if (!reader.error().empty()) {
         error = reader.error();
@@ -194,7 +229,8 @@ SuggestReport suggestFor(const LeanTrace& trace, const core::TweakSettings& curr
     measure.sbRadius = radius;
     measure.seSmooth = core::SmoothingRing::kSlots;
     const int64_t settledMs = std::max<int64_t>(points.front().tMs, 1) + kSettleMs;
-    auto found = findRest(zOutOf(points, measure), settledMs);
+    ZOutSeries series = zOutOf(points, measure);
+    auto found = findRest(series, settledMs);
     if (auto* error = std::get_if<std::string>(&found)) {
         report.problem = std::move(*error);
         return report;
@@ -225,8 +261,9 @@ SuggestReport suggestFor(const LeanTrace& trace, const core::TweakSettings& curr
     }
     report.rawRestSpread = spreads[0];
     measure.seSmooth = chooseSmoothing(spreads);
-
-    const ZOutSeries series = zOutOf(points, measure);
+    if (measure.seSmooth != core::SmoothingRing::kSlots) {
+        series = zOutOf(points, measure);
+    }
     report.rest = restIn(series, stretch.fromMs, stretch.toMs);
     auto leans = findLeans(series, *report.rest);
     if (auto* error = std::get_if<std::string>(&leans)) {
@@ -245,19 +282,18 @@ SuggestReport suggestFor(const LeanTrace& trace, const core::TweakSettings& curr
         return report;
     }
     const core::TweakSettings suggested = withSuggestion(current, std::get<Suggestion>(values));
-    if (const std::string failed = checkInMode(points, suggested, mode, *report.rest);
-        !failed.empty()) {
+    core::TweakSettings inMode = suggested;
+    inMode.rgZtype = static_cast<int>(mode);
+    const TickLog checked = ticksOf(points, inMode);
+    if (const std::string failed = checkInMode(checked.ticks, *report.rest); !failed.empty()) {
         report.problem = "the values found fail on this trace: " + failed;
         return report;
     }
     report.values = std::get<Suggestion>(values);
 
-    TickLog now;
-    replayPoints(points, current, std::nullopt, now);
-    report.keysNow = now.keys;
-    TickLog then;
-    replayPoints(points, suggested, std::nullopt, then);
-    report.keysSuggested = then.keys;
+    report.keysNow = ticksOf(points, current).keys;
+    report.keysSuggested =
+        inMode.rgZtype == suggested.rgZtype ? checked.keys : ticksOf(points, suggested).keys;
     return report;
 }
 
@@ -348,36 +384,6 @@ std::string describe(const SuggestReport& r, const std::string& traceName,
 bool writeSuggestion(const std::filesystem::path& file, const Suggestion& values,
                      std::string& error)
 {
-    const auto fail = [&](const std::string& why) {
-        error = "cannot write " + file.string() + ": " + why;
-        return false;
-    };
-    const std::optional<std::filesystem::path> resolved = settings::resolveTarget(file);
-    if (!resolved) {
-        return fail("it is a link made by another user");
-    }
-    const std::filesystem::path& target = *resolved;
-    switch (settings::checkReplaceable(target)) {
-    case settings::ReplaceCheck::Ok:
-        break;
-    case settings::ReplaceCheck::ReadOnlyFile:
-        return fail("the file is read-only");
-    case settings::ReplaceCheck::ReadOnlyFolder:
-        return fail("its folder is missing or read-only");
-    case settings::ReplaceCheck::NotAFile:
-        return fail("not a file");
-    case settings::ReplaceCheck::Unreadable:
-        return fail("cannot read it");
-    }
-    std::error_code ec;
-    std::optional<std::string> before;
-    if (std::filesystem::exists(target, ec)) {
-        before = settings::readWholeFile(target);
-        if (!before) {
-            return fail("cannot read it");
-        }
-    }
-    settings::IniText text(before.value_or(std::string()));
     // In the order the program writes its list, so new keys land in that order.
     const std::pair<core::TweakField, int> keys[] = {
         {core::TweakField::sbZmax, values.zMax},
@@ -386,21 +392,18 @@ bool writeSuggestion(const std::filesystem::path& file, const Suggestion& values
         {core::TweakField::sbHisteresis, values.hysteresis},
         {core::TweakField::seSmooth, values.smooth},
     };
+    settings::IniFile::Values texts;
     for (const auto& [field, number] : keys) {
-        const std::string key = std::string(core::spinField(field).name) + "_Value";
         const auto clamped = static_cast<double>(core::clampToField(field, number));
-        if (!text.set(kSection, key, settings::formatNumber(clamped))) {
-            return fail("cannot set " + key);
-        }
-    }
-    if (before && text.text() == *before) {
-        return true;
+        texts.emplace_back(std::string(core::spinField(field).name) + "_Value",
+                           settings::formatNumber(clamped));
     }
     errno = 0;
-    if (!settings::replaceFile(target, text.text())) {
-        return fail(errno != 0 ? std::strerror(errno) : "it could not be replaced");
+    if (settings::IniFile(file).write(kSection, texts)) {
+        return true;
     }
-    return true;
+    error = "cannot write " + file.string() + ": " + whyNotWritten(file, errno);
+    return false;
 }
 
 const char* suggestUsage()
@@ -451,13 +454,9 @@ int runSuggest(const std::vector<std::string>& args)
     if (!input) {
         return failWith(error);
     }
-    auto trace = readLeanTrace(input->stream(), input->name(), error);
+    const auto trace = readLeanTrace(input->stream(), input->name(), options->untilMs, error);
     if (!trace) {
         return failWith(error);
-    }
-    if (options->untilMs) {
-        std::erase_if(trace->points,
-                      [&](const TracePoint& p) { return p.tMs > *options->untilMs; });
     }
     const SuggestReport report = suggestFor(*trace, options->settings);
     const std::string text = describe(report, input->name(), options->settings);

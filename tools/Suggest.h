@@ -41,11 +41,16 @@ struct LeanTrace
 {
     std::vector<TracePoint> points;
     bool longer = false; // the trace goes on past that
+
+    // Takes the next reading of the trace, kept unless it comes after untilMs. False once the
+    // trace has run past kMaxLeanTraceMs: nothing more is needed.
+    bool add(const TracePoint& point, std::optional<int64_t> untilMs);
 };
 
-// Reads the trace, checked line by line; nothing on a bad line (error says which).
+// Reads the trace, checked line by line, as add() takes it; nothing on a bad line (error says
+// which).
 std::optional<LeanTrace> readLeanTrace(std::FILE* stream, const std::string& name,
-                                       std::string& error);
+                                       std::optional<int64_t> untilMs, std::string& error);
 
 // Measures the trace and applies the rules; `current` supplies the compensation and the mode.
 SuggestReport suggestFor(const LeanTrace& trace, const core::TweakSettings& current);

@@ -1,19 +1,23 @@
 // Recording from SDL virtual joysticks in this process, then reading the trace back
-// with the replay's own reader and chain.
+// with the replay's own reader and chain, and with suggest.
 #include "tools/Record.h"
 
 #include "platform/Joystick.h"
 #include "platform/sdl/VirtualJoystick.h"
 #include "tools/Replay.h"
 #include "tools/ReplayOptions.h"
+#include "tools/Suggest.h"
 #include "tools/TraceReader.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -57,6 +61,28 @@ int count(const std::string& text, const std::string& what)
     return n;
 }
 
+// Input Z of each part of a recorded lean, by poll.
+int inputZAtPoll(int poll)
+{
+    constexpr int rest = 40000, in = 55000, back = 27000;
+    if (poll < 2500) {
+        return rest;
+    }
+    if (poll < 2800) {
+        return rest + (in - rest) * (poll - 2500) / 300;
+    }
+    if (poll < 4800) {
+        return in;
+    }
+    if (poll < 5400) {
+        return in + (back - in) * (poll - 4800) / 600;
+    }
+    if (poll < 7400) {
+        return back;
+    }
+    return rest;
+}
+
 class RecordTest : public ::testing::Test
 {
 protected:
@@ -84,31 +110,38 @@ protected:
         return text;
     }
 
+    // A head tracker whose readings follow the script poll by poll (from 1), with Ctrl+C at
+    // poll stopAt: the script advances with each poll, so a slow machine only stretches it.
+    static VirtualJoystickSetup scripted(std::function<Reading(int poll)> script, int stopAt,
+                                         int& polls)
+    {
+        VirtualJoystickSetup setup;
+        setup.vendor = 0x0965;
+        setup.product = 0x0054;
+        setup.onUpdate = [script = std::move(script), stopAt, &polls](VirtualJoystick& device) {
+            const Reading r = script(++polls);
+            device.setAxis(0, sdlAxis(r.x));
+            device.setAxis(1, sdlAxis(r.y));
+            device.setAxis(2, sdlAxis(r.z));
+            if (polls == stopAt) {
+                std::raise(SIGINT);
+            }
+        };
+        return setup;
+    }
+
     std::unique_ptr<platform::Joystick> joystick = platform::sdl::createVirtualOnlyJoystick();
     fs::path dir;
     std::FILE* messages = nullptr;
 };
 
-// A head at rest, a lean toward the screen, back to rest, then Ctrl+C; the script
-// advances with each poll, so a slow machine only stretches it.
+// A head at rest, a lean toward the screen, back to rest, then Ctrl+C.
 TEST_F(RecordTest, ScriptedMovementRoundTripsThroughReplay)
 {
     const Reading rest{32767, 32767, 25535}, lean{32767, 32767, 0};
     int polls = 0;
-    VirtualJoystickSetup setup;
-    setup.vendor = 0x0965;
-    setup.product = 0x0054;
-    setup.onUpdate = [&](VirtualJoystick& device) {
-        ++polls;
-        const Reading& r = (polls >= 50 && polls < 350) ? lean : rest;
-        device.setAxis(0, sdlAxis(r.x));
-        device.setAxis(1, sdlAxis(r.y));
-        device.setAxis(2, sdlAxis(r.z));
-        if (polls == 700) {
-            std::raise(SIGINT);
-        }
-    };
-    VirtualJoystick stick(setup);
+    VirtualJoystick stick(
+        scripted([&](int poll) { return (poll >= 50 && poll < 350) ? lean : rest; }, 700, polls));
 
     const fs::path trace = dir / "lean.csv";
     RecordOptions options;
@@ -216,6 +249,85 @@ TEST_F(RecordTest, AFullDiskEndsTheRecordingAtOnce)
     EXPECT_GT(rows, 100);
     // One poll per row written, the one that failed and the probe; none after.
     EXPECT_LE(polls, rows + 3);
+}
+
+// A lean recorded as the recorder polls a real head tracker, then read by suggest; its values
+// replayed keep the rest quiet and reach both ends.
+TEST_F(RecordTest, ValuesSuggestedFromARecordedLeanReplayQuietAtRestAndToBothEnds)
+{
+    std::uint32_t seed = 7;
+    const auto jitter = [&](int amount) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % (2u * amount + 1)) - amount;
+    };
+    int polls = 0;
+    VirtualJoystick stick(scripted(
+        [&](int poll) {
+            return Reading{static_cast<std::uint32_t>(32767 + jitter(200)),
+                           static_cast<std::uint32_t>(32767 + jitter(200)),
+                           static_cast<std::uint32_t>(65535 - (inputZAtPoll(poll) + jitter(150)))};
+        },
+        8400, polls));
+    const std::string trace = (dir / "lean.csv").string();
+    RecordOptions recording;
+    recording.out = trace;
+    ASSERT_EQ(recordTrace(*joystick, recording, messages), 0) << messageText();
+
+    std::string error;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(trace.c_str(), "rb"),
+                                                         std::fclose);
+    const auto lean = readLeanTrace(file.get(), trace, std::nullopt, error);
+    ASSERT_TRUE(lean) << error;
+    const SuggestReport report = suggestFor(*lean, core::TweakSettings{});
+    ASSERT_TRUE(report.values) << report.problem;
+    const Suggestion& v = *report.values;
+
+    // The parts by the recorded times: the head leaves the rest, holds each lean.
+    const auto firstAt = [&](auto near) {
+        for (const TracePoint& p : lean->points) {
+            if (near(core::inputZ(p.sample.wZpos))) {
+                return p.tMs;
+            }
+        }
+        return std::int64_t{-1};
+    };
+    const std::int64_t startMs = lean->points.front().tMs;
+    const std::int64_t leftMs = firstAt([](int z) { return z > 41000; });
+    const std::int64_t inMs = firstAt([](int z) { return z > 54500; });
+    const std::int64_t backMs = firstAt([](int z) { return z < 27500; });
+    ASSERT_GT(leftMs, startMs + 1500);
+
+    const auto replayOptions = parseReplayOptions(
+        {"--mode", "13", "--zmin", std::to_string(v.zMin), "--zmax", std::to_string(v.zMax),
+         "--radius", std::to_string(v.radius), "--hysteresis", std::to_string(v.hysteresis),
+         "--smooth", std::to_string(v.smooth), trace},
+        error);
+    ASSERT_TRUE(replayOptions) << error;
+    std::rewind(file.get());
+    const auto csv = replayStream(file.get(), trace, *replayOptions, error);
+    ASSERT_TRUE(csv) << error;
+    int keysAtRest = 0;
+    int highest = INT_MIN;
+    int lowest = INT_MAX;
+    std::istringstream rows(*csv);
+    std::string row;
+    std::getline(rows, row);
+    while (std::getline(rows, row)) {
+        long long t = 0;
+        int zOut = 0, zStep = 0;
+        char key[8] = {};
+        ASSERT_EQ(std::sscanf(row.c_str(), "%lld,%d,%d,%7s", &t, &zOut, &zStep, key), 4) << row;
+        if (t >= startMs + 500 && t < leftMs) {
+            keysAtRest += key[0] != '-' ? 1 : 0;
+        } else if (t >= inMs && t < inMs + 1500) {
+            highest = std::max(highest, zStep);
+        } else if (t >= backMs && t < backMs + 1500) {
+            lowest = std::min(lowest, zStep);
+        }
+    }
+    EXPECT_EQ(keysAtRest, 0);
+    EXPECT_EQ(highest, 6);
+    EXPECT_EQ(lowest, -6);
 }
 
 TEST(RecordOptionsTest, ArgumentsAreCheckedBeforeAnythingRuns)

@@ -40,6 +40,25 @@ std::map<std::string, int> valuesIn(const std::string& out)
     return values;
 }
 
+// The keys suggest writes, in the order it writes them, with the labels of their values.
+const std::pair<const char*, const char*> kWritten[] = {{"sbZmax", "Z max"},
+                                                        {"sbZmin", "Z min"},
+                                                        {"sbRadius", "Radius"},
+                                                        {"sbHisteresis", "Hysteresis"},
+                                                        {"seSmooth", "Smooth Z"}};
+
+// The lines of the written keys from..to in that order, each ended by eol.
+std::string writtenLines(const std::map<std::string, int>& values, const char* eol,
+                         std::size_t from = 0, std::size_t to = std::size(kWritten))
+{
+    std::string lines;
+    for (std::size_t i = from; i < to; ++i) {
+        lines += std::string(kWritten[i].first) +
+                 "_Value=" + std::to_string(values.at(kWritten[i].second)) + eol;
+    }
+    return lines;
+}
+
 std::vector<std::string> replayFlags(const std::map<std::string, int>& v)
 {
     return {"--zmin",       std::to_string(v.at("Z min")),
@@ -259,24 +278,11 @@ TEST(SuggestCommand, IniTakesTheValuesInForceAndKeepsTheRestOfTheFile)
                                  "\r\n"
                                  "[TfmTurning]\r\n"
                                  "FormVersion=0\r\n"
-                                 "NormPos=351,0,702,394\r\n"
-                                 "sbZmax_Value=" +
-                                 std::to_string(values.at("Z max")) +
-                                 "\r\n"
+                                 "NormPos=351,0,702,394\r\n" +
+                                 writtenLines(values, "\r\n", 0, 1) +
                                  "seXZk_Value=120\r\n"
-                                 "HotKey_HotKey=49270\r\n"
-                                 "sbZmin_Value=" +
-                                 std::to_string(values.at("Z min")) +
-                                 "\r\n"
-                                 "sbRadius_Value=" +
-                                 std::to_string(values.at("Radius")) +
-                                 "\r\n"
-                                 "sbHisteresis_Value=" +
-                                 std::to_string(values.at("Hysteresis")) +
-                                 "\r\n"
-                                 "seSmooth_Value=" +
-                                 std::to_string(values.at("Smooth Z")) +
-                                 "\r\n"
+                                 "HotKey_HotKey=49270\r\n" +
+                                 writtenLines(values, "\r\n", 1) +
                                  "\r\n"
                                  "[TfmSignZ]\r\n"
                                  "NormPos=10,10,40,40\r\n";
@@ -305,11 +311,7 @@ TEST(SuggestCommand, IniThatIsMissingIsMadeAndOneThatIsReadOnlyIsLeftAlone)
     ASSERT_EQ(made.status, 0) << made.out << made.err;
     const auto values = valuesIn(made.out);
     ASSERT_EQ(values.size(), 5u);
-    EXPECT_EQ(slurp(fresh), "[TfmTurning]\nsbZmax_Value=" + std::to_string(values.at("Z max")) +
-                                "\nsbZmin_Value=" + std::to_string(values.at("Z min")) +
-                                "\nsbRadius_Value=" + std::to_string(values.at("Radius")) +
-                                "\nsbHisteresis_Value=" + std::to_string(values.at("Hysteresis")) +
-                                "\nseSmooth_Value=" + std::to_string(values.at("Smooth Z")) + "\n");
+    EXPECT_EQ(slurp(fresh), "[TfmTurning]\n" + writtenLines(values, "\n"));
 
     const fs::path locked = writeFile("locked.ini", "[TfmTurning]\nsbZmax_Value=60000\n");
     ::chmod(locked.c_str(), 0444);
