@@ -2,7 +2,8 @@
 # The real program with a head tracker as the kernel presents it: an emulated event node
 # without any button (udev's accelerometer), found through udev and read by SDL's Linux
 # backend. With Z control on, a lean past Zmax sends F11 to an independent focused client
-# and leaning back sends F12; the unplugged and replugged device drives it again.
+# and leaning back sends F12; the unplugged and replugged device drives it again. A second
+# node this user may not read is named on the program's standard error, with the reason.
 # Usage (under scripts/xrun): e2e_evdev.sh PATH-TO-vistrel PATH-TO-vistrel-evdev-bed
 set -euo pipefail
 E2E_PROGRAM=$1
@@ -36,11 +37,21 @@ at_least() {
         sleep 0.02
     done
 }
+hidden=$(bed plug buttonless)
+hidden_node=$(bed deny $hidden)
+hidden_node=${hidden_node# }
 node=$(bed plug buttonless)
 bed move $node 32767 32767 65535 >/dev/null # leaning back, below the range
 
 # Only the program sees the devices.
+E2E_STDERR=$E2E_DIR/stderr.log
+: >"$E2E_STDERR"
 UMOCKDEV_DIR=${bed_dir#UMOCKDEV_DIR=} LD_PRELOAD=${bed_preload#LD_PRELOAD=} e2e_start
+# The node it may not read is named once, with the reason.
+unreadable="Cannot read $hidden_node: permission denied"
+said=$(grep -c -x -F "$unreadable" "$E2E_STDERR" || true)
+cp "$E2E_STDERR" "$VISTREL_ARTIFACTS/stderr.log"
+[ "$said" = 1 ] || x_fail "\"$unreadable\" said $said times on stderr"
 # The Indicators window shown once applies the Tweak window's output range (100..65500).
 e2e_tray_click
 x_wait_window "$E2E_MAIN"

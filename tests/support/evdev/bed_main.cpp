@@ -5,6 +5,7 @@
 //   plug [buttonless] [VENDOR PRODUCT]   -> ok N          (numbers in hex)
 //   move N X Y Z                         -> ok
 //   unplug N                             -> ok
+//   deny N                               -> ok /dev/input/eventN  (this user may not read it)
 //   wave N [PERIOD_MS]                   -> ok          (a head moving by itself: a report
 //                                           every PERIOD_MS, default 4, until "still")
 //   still                                -> ok
@@ -107,6 +108,14 @@ std::string run(EvdevBed& bed, Wave& wave, const std::string& line)
         }
         bed.unplug(n);
         return "ok";
+    }
+    if (verb == "deny") {
+        int n = 0;
+        if (!(in >> n)) {
+            return "error usage: deny N";
+        }
+        bed.setReadable(n, false);
+        return "ok " + bed.node(n);
     }
     if (verb == "wave") {
         int n = 0, given = 0;
