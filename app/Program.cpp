@@ -65,6 +65,7 @@ Program::Program(platform::Services& services, const QString& iniFileName)
 Program::~Program()
 {
     quiesce();
+    holdWrites();
     // Each link is cut as the window it points to goes: a failed write's message box runs a
     // loop of its own in between.
     fmSignZ_.reset();
@@ -74,6 +75,10 @@ Program::~Program()
     fmTurning_.reset();
     fmMain_->setTurning(nullptr);
     fmMain_.reset();
+    if (!holdWrites().commit()) {
+        services_.dialogs->error(programTitle(),
+                                 settings::FormStorage::writeFailedMessage(iniFileName_));
+    }
 }
 
 void Program::createMain(const QString& iniFileName)
@@ -86,6 +91,8 @@ void Program::createMain(const QString& iniFileName)
     // The window has written its section by now; a message box about a failed write would
     // not even open in a loop that had been told to end.
     QObject::connect(fmMain_.get(), &ui::TfmMain::mainClosed, [] { QCoreApplication::exit(0); });
+    // A big settings file is rewritten once for the whole Exit, not once per window.
+    QObject::connect(fmMain_.get(), &ui::TfmMain::exitStarted, [this] { holdWrites(); });
 }
 
 void Program::createTurning(const QString& iniFileName)
@@ -167,12 +174,25 @@ void Program::exit()
 
 void Program::writeBeforeExit(const std::function<void(const QString&)>& failed)
 {
+    holdWrites();
     for (settings::FormStorage* storage : {&fmSignZ_->FormStorage1, &fmRX_F11F12_->FormStorage1,
                                            &fmTurning_->FormStorage1, &fmMain_->FormStorage1}) {
         if (!storage->writeBeforeExit()) {
             failed(storage->iniFileName());
         }
     }
+    if (!exitWrites_->commit()) {
+        failed(iniFileName_);
+    }
+}
+
+settings::IniFile::Hold& Program::holdWrites()
+{
+    if (!exitWrites_) {
+        exitWrites_ = std::make_unique<settings::IniFile::Hold>(
+            QFile::encodeName(iniFileName_).toStdString());
+    }
+    return *exitWrites_;
 }
 
 // Once the loop has ended nothing may reach a window that is already gone: a message box about

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/WindowLinks.h"
+#include "settings/IniFile.h"
 #include "ui/ZChainState.h"
 
 #include <QMargins>
@@ -22,7 +23,8 @@ namespace vistrel::app {
 // start), F11 F12 receiver, About, Z sign; each is given the settings file. Destruction, by
 // the destructor: Z sign, About, receiver, Tweak, Indicators; each window writes its section
 // if it was read and not written since, before its own destroy handling. A failed write is
-// reported in an error box and does not stop the shutdown.
+// reported in an error box and does not stop the shutdown. From Exit on, the sections reach
+// the file together, in one replacement, once the last window has written.
 class Program
 {
 public:
@@ -62,6 +64,7 @@ private:
     void createSignZ(const QString& iniFileName);
     void followTray();
     void quiesce();
+    settings::IniFile::Hold& holdWrites();
     QMargins frameExtents(QWidget& window) const;
 
     platform::Services& services_;
@@ -70,6 +73,8 @@ private:
     // The start-up has hidden the windows: from then on the tray's absence shows one.
     bool startedUp_ = false;
     bool toldNoTray_ = false;
+    // The store passes of Exit, held for one replacement of the file.
+    std::unique_ptr<settings::IniFile::Hold> exitWrites_;
 
     std::unique_ptr<ui::TfmMain> fmMain_;
     std::unique_ptr<ui::TfmTurning> fmTurning_;

@@ -7,6 +7,12 @@
 
 namespace vistrel::settings {
 
+namespace {
+
+IniFile::Hold* holding = nullptr;
+
+} // namespace
+
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 std::optional<std::string> IniFile::read(std::string_view section, std::string_view key) const
@@ -30,6 +36,9 @@ bool IniFile::write(std::string_view section, std::string_view key, std::string_
 IniText IniFile::load() const
 {
     try {
+        if (holding != nullptr && holding->path_ == path_ && holding->text_) {
+            return *holding->text_;
+        }
         const auto target = resolveTarget(path_);
         return IniText(target ? readWholeFile(*target).value_or(std::string()) : std::string());
     } catch (...) {
@@ -47,6 +56,15 @@ bool IniFile::write(std::string_view section, const Values& values)
         const std::filesystem::path& target = *resolved;
         if (checkReplaceable(target) != ReplaceCheck::Ok) {
             return false;
+        }
+        if (holding != nullptr && holding->path_ == path_) {
+            if (IniText* held = holding->textFor(target)) {
+                if (!held->setAll(section, values)) {
+                    return false;
+                }
+                holding->pending_ = true;
+                return true;
+            }
         }
         std::optional<std::string> before;
         std::error_code ec;
@@ -67,6 +85,64 @@ bool IniFile::write(std::string_view section, const Values& values)
     } catch (...) {
         return false;
     }
+}
+
+IniFile::Hold::Hold(std::filesystem::path path) : path_(std::move(path))
+{
+    if (holding == nullptr) {
+        holding = this;
+    }
+}
+
+IniFile::Hold::~Hold()
+{
+    try {
+        commit();
+    } catch (...) {
+        // Nobody is left to tell: the owner commits first where a failure must be said.
+    }
+    if (holding == this) {
+        holding = nullptr;
+    }
+}
+
+IniText* IniFile::Hold::textFor(const std::filesystem::path& target)
+{
+    if (holding != this) {
+        return nullptr;
+    }
+    if (text_) {
+        // A link turned elsewhere meanwhile: that write goes its own way.
+        return target == target_ ? text_.get() : nullptr;
+    }
+    std::error_code ec;
+    std::optional<std::string> before;
+    if (std::filesystem::exists(target, ec)) {
+        before = readWholeFile(target);
+        if (!before) {
+            return nullptr;
+        }
+    }
+    target_ = target;
+    text_ = std::make_unique<IniText>(before.value_or(std::string()));
+    before_ = std::move(before);
+    return text_.get();
+}
+
+bool IniFile::Hold::commit()
+{
+    if (!pending_) {
+        return true;
+    }
+    pending_ = false;
+    if (before_ && text_->text() == *before_) {
+        return true; // already on disk as asked
+    }
+    if (!replaceFile(target_, text_->text())) {
+        return false;
+    }
+    before_ = text_->text();
+    return true;
 }
 
 } // namespace vistrel::settings

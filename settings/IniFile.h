@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,40 @@ public:
     // the file: all of them or, on failure, none.
     bool write(std::string_view section, const Values& values);
 
+    class Hold;
+
 private:
     std::filesystem::path path_;
+};
+
+// While a hold lives, the writes to its file are checked as ever (a read-only file still
+// fails at once) but kept in memory, and reach the disk together, in one replacement, at
+// commit(): a pass that stores many sections rewrites a big file once. Reads of the file see
+// what is held. One hold at a time, on the thread that writes the settings.
+class IniFile::Hold
+{
+public:
+    explicit Hold(std::filesystem::path path);
+    // Commits what is still held; a failure there goes unsaid.
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+    // Replaces the file with what was written since the hold began or was last committed.
+    // True when that reached the disk, or nothing needed to.
+    bool commit();
+
+private:
+    friend class IniFile;
+
+    // The held file as it is to be, for writes to `target`; nothing when they cannot be held.
+    IniText* textFor(const std::filesystem::path& target);
+
+    std::filesystem::path path_;
+    std::filesystem::path target_;
+    std::unique_ptr<IniText> text_; // read at the first write
+    std::optional<std::string> before_;
+    bool pending_ = false;
 };
 
 } // namespace vistrel::settings

@@ -826,6 +826,7 @@ void TfmMain::About1Click()
 
 void TfmMain::Exit1Click()
 {
+    emit exitStarted();
     show();
     if (windowState() & Qt::WindowMinimized) {
         setWindowState(windowState() & ~Qt::WindowMinimized);

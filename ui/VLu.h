@@ -143,6 +143,8 @@ public:
     QTimer* tmZ() const { return tmZ_; }
 
 signals:
+    // Exit was chosen: the windows' store passes follow, this window's first.
+    void exitStarted();
     // The close of the main window was allowed: the message loop is to end.
     void mainClosed();
 

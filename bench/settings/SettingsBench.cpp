@@ -1,5 +1,6 @@
 // A window's store pass and read pass on settings files of growing size: the Tweak window's
-// section (22 keys) written with its replacement and flush, and read back (21 values). The
+// section (22 keys) written with its replacement and flush, and read back (21 values); and
+// Exit's four store passes, held for one replacement. The
 // file's other sections stand for what users and other tools leave in it.
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
@@ -92,6 +93,29 @@ void BM_StorePass(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<long>(fs::file_size(ini.path())));
 }
 BENCHMARK(BM_StorePass)->Arg(0)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// Exit: the four windows' sections, each window's pass held, the file replaced once.
+void BM_ExitPass(benchmark::State& state)
+{
+    Folder folder;
+    IniFile ini(makeFile(folder, state.range(0)));
+    IniFile::Values values = tweakSection();
+    long pass = 0;
+    for (auto _ : state) {
+        values.back().second = std::to_string(++pass);
+        IniFile::Hold hold(ini.path());
+        bool written = true;
+        for (const char* section : {"TfmMain", "TfmSignZ", "TfmRX_F11F12", "TfmTurning"}) {
+            written = ini.write(section, values) && written;
+        }
+        if (!written || !hold.commit()) {
+            state.SkipWithError("the write failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(fs::file_size(ini.path())));
+}
+BENCHMARK(BM_ExitPass)->Arg(0)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 
 void BM_ReadPass(benchmark::State& state)
 {

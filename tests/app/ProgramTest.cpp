@@ -20,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <array>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace vistrel;
 
@@ -100,6 +103,42 @@ void writeFile(const QString& path, const QByteArray& text)
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text);
 }
+
+// Counts the times a file is replaced (a new file renamed over it) from construction on.
+class Replacements
+{
+public:
+    explicit Replacements(const QString& file)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          name_(QFile::encodeName(file.section('/', -1)))
+    {
+        inotify_add_watch(fd_, QFile::encodeName(file.section('/', 0, -2)).constData(),
+                          IN_MOVED_TO);
+    }
+    Replacements(const Replacements&) = delete;
+    Replacements& operator=(const Replacements&) = delete;
+    ~Replacements() { ::close(fd_); }
+
+    int count()
+    {
+        alignas(inotify_event) std::array<char, 4096> buffer{};
+        for (ssize_t n; (n = ::read(fd_, buffer.data(), buffer.size())) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+                if (event->len > 0 && name_ == event->name) {
+                    ++count_;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count_;
+    }
+
+private:
+    int fd_;
+    QByteArray name_;
+    int count_ = 0;
+};
 
 // Exit from the tray menu inside a running loop, as the user does it.
 void exitThroughTheLoop(app::Program& program)
@@ -291,6 +330,7 @@ void ProgramTest::exitWritesShownWindowsInReverseOrder()
 {
     QFETCH(bool, showAux);
     QFETCH(QStringList, sections);
+    Replacements replacements(file_);
     {
         app::Program program(fakes_.services, file_);
         if (showAux) {
@@ -298,10 +338,11 @@ void ProgramTest::exitWritesShownWindowsInReverseOrder()
             program.fmSignZ().show();
         }
         exitThroughTheLoop(program);
-        // Exit wrote the Indicators window's section, on its close; nothing else yet.
-        QCOMPARE(sectionsIn(file_), QStringList{"TfmMain"});
-        QCOMPARE(keyIn(file_, "TfmMain", "Visible"), "0");
+        // The Indicators window has written its section, on its close, but the file waits for
+        // the others: a big one is rewritten once for the whole Exit.
+        QVERIFY(!QFile::exists(file_));
     }
+    QCOMPARE(replacements.count(), 1);
     QCOMPARE(sectionsIn(file_), sections);
     QCOMPARE(keyIn(file_, "TfmMain", "Visible"), "0");
     QCOMPARE(keyIn(file_, "TfmTurning", "Visible"), "1");

@@ -98,6 +98,52 @@ TEST(IniFileTest, WritesThroughASymbolicLinkToItsTarget)
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
+// Held writes: the file stays as it was until the commit, reads see what is held, and the
+// commit is one replacement however many passes went into it; the end of the hold commits.
+TEST(IniFileTest, HeldWritesReachTheFileTogether)
+{
+    TempDir dir;
+    const fs::path path = dir / "Vistrel.ini";
+    put(path, "[Other]\nx=1\n");
+    struct stat before
+    {
+    };
+    ::stat(path.c_str(), &before);
+    {
+        IniFile::Hold hold(path);
+        IniFile ini(path);
+        ASSERT_TRUE(ini.write("TfmMain", {{"Flags", "0"}, {"ShowCmd", "1"}}));
+        ASSERT_TRUE(IniFile(path).write("TfmTurning", "sbZmax_Value", "60000"));
+        EXPECT_EQ(contents(path), "[Other]\nx=1\n");
+        EXPECT_EQ(ini.read("TfmTurning", "sbZmax_Value"), "60000");
+        IniFile::Hold second(path); // one hold at a time: this one holds nothing
+        ASSERT_TRUE(second.commit());
+        EXPECT_EQ(contents(path), "[Other]\nx=1\n");
+
+        ASSERT_TRUE(hold.commit());
+        EXPECT_EQ(contents(path), "[Other]\nx=1\n[TfmMain]\nFlags=0\nShowCmd=1\n"
+                                  "[TfmTurning]\nsbZmax_Value=60000\n");
+        struct stat after
+        {
+        };
+        ::stat(path.c_str(), &after);
+        EXPECT_NE(after.st_ino, before.st_ino);
+        ASSERT_TRUE(hold.commit()) << "nothing more to write";
+        ::stat(path.c_str(), &before);
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        ASSERT_TRUE(ini.write("TfmMain", "Flags", "2"));
+    }
+    EXPECT_EQ(IniFile(path).read("TfmMain", "Flags"), "2");
+    EXPECT_EQ(entries(dir.path()), 1u);
+
+    // A read-only file fails each write at once, as without a hold.
+    ::chmod(path.c_str(), 0444);
+    IniFile::Hold hold(path);
+    EXPECT_FALSE(IniFile(path).write("TfmMain", "Flags", "3"));
+    EXPECT_TRUE(hold.commit());
+    EXPECT_EQ(IniFile(path).read("TfmMain", "Flags"), "2");
+}
+
 // Root may write anywhere; the permission bits still decide, as for any user.
 TEST(IniFileTest, ReadOnlyFileOrFolderIsNeverReplaced)
 {
