@@ -23,7 +23,7 @@ constexpr std::string_view kSection = "TfmTurning";
 // How much of the rest the choice of smoothing looks at, and how long before it the replay
 // starts so that the ring holds only the rest.
 constexpr int64_t kNoiseWindowMs = 10000;
-constexpr int64_t kRingFillMs = 2 * core::SmoothingRing::kSlots;
+constexpr int64_t kRingFillMs = int64_t{2} * core::SmoothingRing::kSlots;
 
 int failWith(const std::string& message)
 {

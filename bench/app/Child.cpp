@@ -18,6 +18,7 @@ Child::Child(const std::vector<std::string>& argv, bool pipeStdin, const std::st
         return;
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     }

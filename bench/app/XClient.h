@@ -8,7 +8,7 @@
 #include <sys/types.h>
 #include <xcb/xcb.h>
 
-struct _XCBKeySymbols;
+struct _XCBKeySymbols; // NOLINT(bugprone-reserved-identifier): xcb-keysyms' own tag
 
 namespace vistrel::bench {
 

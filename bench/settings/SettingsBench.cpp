@@ -66,7 +66,7 @@ IniFile::Values tweakSection()
 // A file of about megabytes MB: the Tweak section first, another section after it.
 fs::path makeFile(const Folder& folder, long megabytes)
 {
-    const fs::path path = folder.path() / "Vistrel.ini";
+    fs::path path = folder.path() / "Vistrel.ini";
     std::ofstream out(path, std::ios::binary);
     out << "[TfmTurning]\nsbZmax_Value=50000\n[Other]\n";
     const std::string line = "k=" + std::string(97, 'x') + "\n";

@@ -168,7 +168,7 @@ private slots:
         const auto pollUntil = [&main](const auto& done) {
             QElapsedTimer waited;
             waited.start();
-            while (waited.elapsed() < 5 * kPatienceMs) {
+            while (waited.elapsed() < 5LL * kPatienceMs) {
                 main.tmAskVLTimer();
                 QCoreApplication::processEvents();
                 if (done()) {

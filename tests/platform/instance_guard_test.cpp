@@ -71,7 +71,7 @@ protected:
     // Nothing of ours lands in the folder others share.
     std::string tmpDirOfOthers()
     {
-        const std::string tmp = dir_ + "/tmp";
+        std::string tmp = dir_ + "/tmp";
         ::mkdir(tmp.c_str(), 01777);
         tmpdir_.set(tmp);
         return tmp;

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -287,10 +288,10 @@ public:
         }
         per_ = map->keysyms_per_keycode;
         syms_.assign(xcb_get_keyboard_mapping_keysyms(map),
-                     xcb_get_keyboard_mapping_keysyms(map) + count * per_);
+                     xcb_get_keyboard_mapping_keysyms(map) + count * std::ptrdiff_t{per_});
         std::free(map);
         for (int k = 0; k < count; ++k) {
-            const auto begin = syms_.begin() + k * per_;
+            const auto begin = syms_.begin() + k * std::ptrdiff_t{per_};
             if (old_ == 0 && std::find(begin, begin + per_, kF11) != begin + per_) {
                 old_ = static_cast<xcb_keycode_t>(first_ + k);
             }
@@ -309,8 +310,8 @@ public:
     ~MovedF11()
     {
         if (ok()) {
-            set(old_, {syms_.begin() + (old_ - first_) * per_,
-                       syms_.begin() + (old_ - first_ + 1) * per_});
+            set(old_, {syms_.begin() + (old_ - first_) * std::ptrdiff_t{per_},
+                       syms_.begin() + (old_ - first_ + 1) * std::ptrdiff_t{per_}});
             set(spare_, std::vector<xcb_keysym_t>(per_, 0));
         }
     }

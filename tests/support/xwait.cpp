@@ -48,6 +48,7 @@ int main(int argc, char** argv)
     }
     std::vector<std::string> names(argv + 2, argv + argc);
     std::vector<xcb_atom_t> atoms;
+    atoms.reserve(names.size());
     for (const auto& n : names)
         atoms.push_back(internAtom(conn.get(), n));
 

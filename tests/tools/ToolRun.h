@@ -4,13 +4,13 @@
 #include "tests/support/TempDir.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
-#include <stdlib.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -45,7 +45,7 @@ inline const fs::path& privateDir()
 
 inline fs::path writeFile(const std::string& name, const std::string& text)
 {
-    const fs::path path = privateDir() / name;
+    fs::path path = privateDir() / name;
     std::ofstream(path) << text;
     return path;
 }
@@ -129,7 +129,7 @@ inline int finishTool(pid_t pid)
 inline ToolRun runTool(const std::vector<std::string>& args, const std::string& stdinText = "",
                        const std::vector<std::string>& env = {})
 {
-    const fs::path dir = privateDir();
+    const fs::path& dir = privateDir();
     const fs::path in = writeFile("tool-stdin", stdinText);
     const fs::path out = dir / "tool-stdout";
     const fs::path err = dir / "tool-stderr";

@@ -38,8 +38,10 @@ void Shape::paintEvent(QPaintEvent* /*event*/)
     }
     // Keep the pen inside the widget: a pen of width w covers w pixels inward.
     const qreal inset = std::max<qreal>(pen_.widthF(), 1) / 2;
-    const QPointF origin((width() - size.width()) / 2, (height() - size.height()) / 2);
-    const QRectF outline = QRectF(origin, QSizeF(size)).adjusted(inset, inset, -inset, -inset);
+    // Centred on whole pixels, so the outline is drawn as crisply as the edges of the widget.
+    const QPoint origin((width() - size.width()) / 2, (height() - size.height()) / 2);
+    const QRectF outline =
+        QRectF(QPointF(origin), QSizeF(size)).adjusted(inset, inset, -inset, -inset);
     QPainter p(this);
     p.setPen(pen_);
     p.setBrush(brush_);

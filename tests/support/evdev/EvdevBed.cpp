@@ -102,6 +102,7 @@ EvdevBed::EvdevBed(bool udev) : udev_(udev)
         }
     }
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (std::string& e : env) {
         envp.push_back(e.data());
     }
@@ -148,7 +149,8 @@ EvdevBed::EvdevBed(bool udev) : udev_(udev)
     }
 }
 
-EvdevBed::~EvdevBed()
+// Only an allocation could throw here, and then the test run is lost anyway.
+EvdevBed::~EvdevBed() // NOLINT(bugprone-exception-escape)
 {
     for (int n = 0; n < static_cast<int>(std::size(plugged_)); ++n) {
         if (plugged_[n].in) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/types.h>
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): umockdev's own tag
 typedef struct _UMockdevTestbed UMockdevTestbed;
 
 namespace vistrel::testing {
@@ -37,6 +38,7 @@ public:
     // With udev false the machine has no udev: nodes appear and go in /dev/input, nothing
     // is announced and sysfs stays empty (a container, a sandbox).
     explicit EvdevBed(bool udev = true); // throws std::runtime_error when it cannot be set up
+    // NOLINTNEXTLINE(bugprone-exception-escape): see its definition
     ~EvdevBed();
     EvdevBed(const EvdevBed&) = delete;
     EvdevBed& operator=(const EvdevBed&) = delete;

@@ -3,7 +3,7 @@
 // system (umockdev would answer them itself), and scandir() looks into the testbed as
 // open() and opendir() already do there (glibc's scandir opens the folder internally,
 // out of a preload's reach).
-#define _GNU_SOURCE
+#define _GNU_SOURCE // NOLINT(bugprone-reserved-identifier): glibc's feature switch for RTLD_NEXT
 #include <dirent.h>
 #include <dlfcn.h>
 #include <limits.h>

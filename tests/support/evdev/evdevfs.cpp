@@ -316,9 +316,15 @@ int fsOpen(const char* path, fuse_file_info* fi)
     return 0;
 }
 
+// The reader of an open node, kept by the file system in the open file's integer handle.
+Client* clientOf(const fuse_file_info* fi)
+{
+    return reinterpret_cast<Client*>(fi->fh); // NOLINT(performance-no-int-to-ptr): FUSE's handle
+}
+
 int fsRelease(const char*, fuse_file_info* fi)
 {
-    auto* c = reinterpret_cast<Client*>(fi->fh);
+    auto* c = clientOf(fi);
     if (!c) {
         return 0;
     }
@@ -343,13 +349,14 @@ int readStats(char* buf, std::size_t size, off_t offset)
         return 0;
     }
     const std::size_t n = std::min(size, text.size() - static_cast<std::size_t>(offset));
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a read hands bytes, not a string
     std::memcpy(buf, text.data() + offset, n);
     return static_cast<int>(n);
 }
 
 int fsRead(const char* path, char* buf, std::size_t size, off_t offset, fuse_file_info* fi)
 {
-    auto* c = reinterpret_cast<Client*>(fi->fh);
+    auto* c = clientOf(fi);
     if (!c) {
         return std::strcmp(path, "/stats") == 0 ? readStats(buf, size, offset) : -EINVAL;
     }
@@ -394,7 +401,7 @@ int fsWrite(const char* path, const char* buf, std::size_t size, off_t, fuse_fil
         }
         return static_cast<int>(size);
     }
-    auto* c = reinterpret_cast<Client*>(fi->fh);
+    auto* c = clientOf(fi);
     if (!c || size % sizeof(input_event) != 0) {
         return -EINVAL;
     }
@@ -411,7 +418,7 @@ int fsWrite(const char* path, const char* buf, std::size_t size, off_t, fuse_fil
 
 int fsPoll(const char*, fuse_file_info* fi, fuse_pollhandle* ph, unsigned* revents)
 {
-    auto* c = reinterpret_cast<Client*>(fi->fh);
+    auto* c = clientOf(fi);
     std::lock_guard guard(lock);
     if (!c) {
         if (ph) {
@@ -449,7 +456,7 @@ int bits(void* data, std::size_t len, const std::vector<int>& codes, int max)
 
 int fsIoctl(const char*, unsigned int cmd, void*, fuse_file_info* fi, unsigned int, void* data)
 {
-    auto* c = reinterpret_cast<Client*>(fi->fh);
+    auto* c = clientOf(fi);
     if (!c) {
         return -ENOTTY;
     }
