@@ -100,7 +100,7 @@ void checkValueText(std::string_view text)
 
 std::optional<std::string> checkedLookup(const IniText& text, const Name& name)
 {
-    const auto value = text.value(name.section, name.key);
+    auto value = text.value(name.section, name.key);
     require(text.value(withCase(name.section, true), withCase(name.key, false)) == value,
             "names match without regard to case");
     if (value) {
