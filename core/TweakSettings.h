@@ -120,6 +120,9 @@ constexpr long long interlockedZmin(long long zMin, long long zMax)
 inline constexpr int kDefaultZModeIndex = 1; // "13"
 inline constexpr bool kDefaultShowZSign = true;
 inline constexpr int kDefaultHotKey = 118; // F7 without modifiers
+// Of a hotkey value, what a hotkey field keeps: the key code and the Shift, Ctrl and Alt bits.
+inline constexpr int kHotKeyKeyBits = 0x00FF;
+inline constexpr int kHotKeyModifierBits = 0x2000 | 0x4000 | 0x8000;
 
 // The values of the Tweak window's controls, named by the controls, holding their defaults.
 struct TweakSettings

@@ -3,6 +3,7 @@
 #include "fuzz/Targets.h"
 #include "settings/IniFuzz.h"
 #include "settings/IniText.h"
+#include "settings/TweakSection.h"
 #include "settings/ValueText.h"
 
 #include <algorithm>
@@ -155,6 +156,26 @@ std::string_view valueFrom(std::string_view bytes)
     return bytes.empty() ? std::string_view("v") : bytes.substr(at, 8);
 }
 
+// Whatever the file holds, the Tweak values read from it are ones the window's controls hold,
+// and written back they read the same.
+void checkTweakSection(const IniText& text)
+{
+    const core::TweakSettings s = settings::readTweakSection(text);
+    for (std::size_t i = 0; i < core::kTweakFields.size(); ++i) {
+        const core::SpinField& field = core::kTweakFields[i];
+        const int value = s.spin(static_cast<core::TweakField>(i));
+        require(value >= field.min && value <= field.max, "a Tweak value stays in its range");
+    }
+    require(s.sbZmin < s.sbZmax, "Zmin stays below Zmax");
+    require(s.rgZtype >= -1 && s.rgZtype <= 2, "the mode is an item of the group or none");
+    require((s.HotKey & ~(core::kHotKeyKeyBits | core::kHotKeyModifierBits)) == 0,
+            "the hotkey holds a key code and modifier bits only");
+    IniText written;
+    require(written.setAll(settings::kTweakSection, settings::tweakSectionTexts(s)) &&
+                settings::readTweakSection(written) == s,
+            "the Tweak values written read back the same");
+}
+
 } // namespace
 
 int fuzzIni(const std::uint8_t* data, std::size_t size)
@@ -171,6 +192,7 @@ int fuzzIni(const std::uint8_t* data, std::size_t size)
     }
     checkValueText(std::string_view(bytes).substr(0, bytes.find('\n')));
     checkWrite(bytes, names, values, size % names.size(), valueFrom(bytes));
+    checkTweakSection(text);
     return 0;
 }
 

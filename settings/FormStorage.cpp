@@ -1,5 +1,6 @@
 #include "settings/FormStorage.h"
 
+#include "settings/FormVersion.h"
 #include "settings/IniFile.h"
 #include "settings/IniText.h"
 #include "settings/ValueText.h"
@@ -17,9 +18,6 @@
 namespace vistrel::settings {
 
 namespace {
-
-// Every window of the program stores version 0; a lower stored version is not applied.
-constexpr long long kVersion = 0;
 
 FormStorage::Screen primaryScreen()
 {
@@ -98,35 +96,58 @@ QString FormStorage::iniFileName() const
     return QFile::decodeName(path_.c_str());
 }
 
+void FormStorage::addKey(std::string key, std::function<std::string()> text,
+                         std::function<void(const std::string&)> apply)
+{
+    entries_.push_back({[key, text = std::move(text)] {
+                            return IniFile::Values{{key, text()}};
+                        },
+                        [this, key, apply = std::move(apply)](const IniText& ini) {
+                            // A missing key leaves the value as it is.
+                            if (const auto stored = ini.value(section_, key)) {
+                                apply(*stored);
+                            }
+                        }});
+}
+
 void FormStorage::addBoolean(std::string key, std::function<bool()> get,
                              std::function<void(bool)> set)
 {
-    entries_.push_back({std::move(key), [get = std::move(get)] { return formatBoolean(get()); },
-                        [set = std::move(set)](const std::string& text) {
-                            if (const auto value = parseBoolean(text)) {
-                                set(*value);
-                            }
-                        }});
+    addKey(
+        std::move(key), [get = std::move(get)] { return formatBoolean(get()); },
+        [set = std::move(set)](const std::string& text) {
+            if (const auto value = parseBoolean(text)) {
+                set(*value);
+            }
+        });
 }
 
 void FormStorage::addInteger(std::string key, std::function<int()> get,
                              std::function<void(int)> set)
 {
-    entries_.push_back({std::move(key), [get = std::move(get)] { return std::to_string(get()); },
-                        [set = std::move(set)](const std::string& text) {
-                            set(toInt(parseInteger(text)).value_or(0));
-                        }});
+    addKey(
+        std::move(key), [get = std::move(get)] { return std::to_string(get()); },
+        [set = std::move(set)](const std::string& text) {
+            set(toInt(parseInteger(text)).value_or(0));
+        });
 }
 
 void FormStorage::addNumber(std::string key, int min, int max, std::function<int()> get,
                             std::function<void(int)> set)
 {
-    entries_.push_back({std::move(key), [get = std::move(get)] { return formatNumber(get()); },
-                        [set = std::move(set), min, max](const std::string& text) {
-                            if (const auto value = parseNumber(text, min, max)) {
-                                set(*value);
-                            }
-                        }});
+    addKey(
+        std::move(key), [get = std::move(get)] { return formatNumber(get()); },
+        [set = std::move(set), min, max](const std::string& text) {
+            if (const auto value = parseNumber(text, min, max)) {
+                set(*value);
+            }
+        });
+}
+
+void FormStorage::addGroup(std::function<IniFile::Values()> texts,
+                           std::function<void(const IniText&)> apply)
+{
+    entries_.push_back({std::move(texts), std::move(apply)});
 }
 
 void FormStorage::setApplicationMinimize(std::function<bool()> isMinimized,
@@ -262,8 +283,7 @@ void FormStorage::readStored(bool wholeSection)
     }
     // One read of the file for the whole pass, however many values it holds.
     const IniText ini = IniFile(path_).load().section(section_);
-    const auto version = toInt(parseInteger(ini.value(section_, "FormVersion").value_or("")));
-    if (version.value_or(0) >= kVersion) {
+    if (formVersionApplies(ini, section_)) {
         const Options parts = wholeSection ? options_ : Options();
         if (parts.testFlag(Option::Position)) {
             readPosition(ini);
@@ -349,13 +369,8 @@ void FormStorage::readShowState(const IniText& ini) const
 void FormStorage::readValues(const IniText& ini) const
 {
     for (const Entry& entry : entries_) {
-        // A missing key leaves the value as it is.
-        const auto text = ini.value(section_, entry.key);
-        if (!text) {
-            continue;
-        }
         try {
-            entry.apply(*text);
+            entry.apply(ini);
         } catch (...) {
             // A value that cannot be set is skipped; the next one is still read.
         }
@@ -388,7 +403,7 @@ bool FormStorage::writeSection(bool destroying, const QRect& frame, bool reportF
     }
     // The whole section goes to the file in one replacement: a big file is rewritten once per
     // window, not once per key.
-    IniFile::Values values{{"FormVersion", std::to_string(kVersion)}};
+    IniFile::Values values{{"FormVersion", std::to_string(kFormVersion)}};
     addPlacement(values, destroying, frame);
     if (options_.testFlag(Option::ActiveControl)) {
         if (const QWidget* focused = focusedControl()) {
@@ -396,7 +411,8 @@ bool FormStorage::writeSection(bool destroying, const QRect& frame, bool reportF
         }
     }
     for (const Entry& entry : entries_) {
-        values.emplace_back(entry.key, entry.text());
+        const IniFile::Values texts = entry.texts();
+        values.insert(values.end(), texts.begin(), texts.end());
     }
     if (!IniFile(path_).write(section_, values)) {
         if (writeFailed_ && reportFailure) {

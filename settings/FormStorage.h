@@ -60,6 +60,11 @@ public:
     // that is no number leaves the value unchanged.
     void addNumber(std::string key, int min, int max, std::function<int()> get,
                    std::function<void(int)> set);
+    // Values whose reading has rules of their own across keys: texts gives their keys and texts
+    // in order, written in the group's place in the list; apply is given the section (lookups as
+    // in the whole file) when the stored values are applied, and sets them as user changes.
+    void addGroup(std::function<IniFile::Values()> texts,
+                  std::function<void(const IniText& section)> apply);
 
     // For the application's main window: whether the application as a whole counts as
     // minimized (written as show state 2), and how a stored minimized state is applied to it
@@ -110,10 +115,13 @@ protected:
 private:
     struct Entry
     {
-        std::string key;
-        std::function<std::string()> text;             // current value in its text form
-        std::function<void(const std::string&)> apply; // converts and sets a read text
+        std::function<IniFile::Values()> texts;    // current values in their text forms
+        std::function<void(const IniText&)> apply; // converts and sets what the section holds
     };
+
+    // One key's entry: apply gets the key's text, and nothing happens when the key is missing.
+    void addKey(std::string key, std::function<std::string()> text,
+                std::function<void(const std::string&)> apply);
 
     // wholeSection false: the control values alone, the section not counted as read.
     void readStored(bool wholeSection);

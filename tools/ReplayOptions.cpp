@@ -1,7 +1,7 @@
 #include "tools/ReplayOptions.h"
 
 #include "settings/IniText.h"
-#include "settings/ValueText.h"
+#include "settings/TweakSection.h"
 #include "tools/TraceReader.h"
 
 #include <algorithm>
@@ -167,7 +167,7 @@ const char* replayUsage()
            "TRACE is a file of t_ms,x,y,z lines, or - for standard input.\n";
 }
 
-std::optional<core::TweakSettings> readTweakSection(const std::filesystem::path& file,
+std::optional<core::TweakSettings> readSettingsFile(const std::filesystem::path& file,
                                                     std::string& error)
 {
     std::string reason;
@@ -176,32 +176,7 @@ std::optional<core::TweakSettings> readTweakSection(const std::filesystem::path&
         error = "--ini: cannot read " + printable(file.string()) + ": " + reason;
         return std::nullopt;
     }
-    constexpr std::string_view kSection = "TfmTurning";
-    const settings::IniText ini(*bytes);
-    core::TweakSettings s;
-    for (std::size_t i = 0; i < core::kTweakFields.size(); ++i) {
-        const auto field = static_cast<TweakField>(i);
-        const core::SpinField& spin = core::kTweakFields[i];
-        const auto text = ini.value(kSection, std::string(spin.name) + "_Value");
-        if (!text) {
-            continue; // missing: unchanged
-        }
-        if (const auto value = settings::parseNumber(*text, spin.min, spin.max)) {
-            s.spin(field) = *value;
-        }
-        // The file applies Zmax before Zmin, each through its handler's interlock.
-        if (field == TweakField::sbZmax) {
-            s.sbZmax = static_cast<int>(core::interlockedZmax(s.sbZmax, s.sbZmin));
-        } else if (field == TweakField::sbZmin) {
-            s.sbZmin = static_cast<int>(core::interlockedZmin(s.sbZmin, s.sbZmax));
-        }
-    }
-    if (const auto text = ini.value(kSection, "rgZtype_ItemIndex")) {
-        // Not an integer gives item 0; the radio group limits the index to -1..2.
-        const long long index = settings::parseInteger(*text).value_or(0);
-        s.rgZtype = static_cast<int>(std::clamp(index, -1LL, 2LL));
-    }
-    return s;
+    return settings::readTweakSection(settings::IniText(*bytes));
 }
 
 std::optional<ReplayOptions> parseReplayOptions(const std::vector<std::string>& args,
@@ -263,7 +238,7 @@ std::optional<ReplayOptions> parseReplayOptions(const std::vector<std::string>& 
         return std::nullopt;
     }
     if (iniFile) {
-        auto fromFile = readTweakSection(*iniFile, error);
+        auto fromFile = readSettingsFile(*iniFile, error);
         if (!fromFile) {
             return std::nullopt;
         }

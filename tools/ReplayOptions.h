@@ -30,10 +30,9 @@ std::optional<ReplayOptions>
 parseReplayOptions(const std::vector<std::string>& args, std::string& error,
                    const std::vector<std::string_view>& extraFlags = {});
 
-// Values of the "TfmTurning" section of a settings file over the defaults, converted as the
-// settings file converts them, with the Zmax/Zmin interlocks applied in the file's order.
-// Nothing when the file cannot be read (error says why).
-std::optional<core::TweakSettings> readTweakSection(const std::filesystem::path& file,
+// The Tweak values a settings file gives over the defaults, read as the Tweak window reads
+// them. Nothing when the file cannot be read (error says why).
+std::optional<core::TweakSettings> readSettingsFile(const std::filesystem::path& file,
                                                     std::string& error);
 
 // Usage text of the subcommand.

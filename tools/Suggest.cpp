@@ -2,6 +2,7 @@
 
 #include "settings/AtomicFile.h"
 #include "settings/IniFile.h"
+#include "settings/TweakSection.h"
 #include "settings/ValueText.h"
 #include "tools/Commands.h"
 #include "tools/Replay.h"
@@ -19,7 +20,7 @@ namespace vistrel::trace {
 namespace {
 
 constexpr const char* kPrefix = "vistrel-trace suggest: ";
-constexpr std::string_view kSection = "TfmTurning";
+constexpr std::string_view kSection = settings::kTweakSection;
 // How much of the rest the choice of smoothing looks at, and how long before it the replay
 // starts so that the ring holds only the rest.
 constexpr int64_t kNoiseWindowMs = 10000;
@@ -395,8 +396,7 @@ bool writeSuggestion(const std::filesystem::path& file, const Suggestion& values
     settings::IniFile::Values texts;
     for (const auto& [field, number] : keys) {
         const auto clamped = static_cast<double>(core::clampToField(field, number));
-        texts.emplace_back(std::string(core::spinField(field).name) + "_Value",
-                           settings::formatNumber(clamped));
+        texts.emplace_back(settings::tweakValueKey(field), settings::formatNumber(clamped));
     }
     errno = 0;
     if (settings::IniFile(file).write(kSection, texts)) {

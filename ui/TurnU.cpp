@@ -6,6 +6,8 @@
 #include "platform/Dialogs.h"
 #include "platform/HotKeys.h"
 #include "platform/Joystick.h"
+#include "settings/IniText.h"
+#include "settings/TweakSection.h"
 #include "ui/CloseQuery.h"
 #include "ui/IndicatorSettings.h"
 #include "ui/WindowToggle.h"
@@ -280,25 +282,44 @@ void TfmTurning::connectHandlers()
     connect(rgZtype_, &RadioGroup::clicked, this, chainInputsChanged);
 }
 
+// The section's text becomes values by the one reader of the Tweak section, the trace tools'
+// too; the fields then take them as changes made by the user.
 void TfmTurning::declareStoredValues()
 {
-    settings::FormStorage& storage = FormStorage1;
-    SpinEdit* fields[] = {seID_,      sbZmax_,   sbZmin_,       seXZk_,    seYZk_,
-                          sbZoffset_, sbRadius_, sbHisteresis_, seSmooth_, sbDZtime_};
-    for (SpinEdit* field : fields) {
-        storage.addNumber(
-            field->objectName().toStdString() + "_Value", field->minimum(), field->maximum(),
-            [field] { return field->value(); }, [field](int value) { field->setValue(value); });
+    FormStorage1.addGroup([this] { return settings::tweakSectionTexts(settings()); },
+                          [this](const settings::IniText& section) {
+                              applySettings(settings::readTweakSection(section, settings()));
+                          });
+}
+
+core::TweakSettings TfmTurning::settings() const
+{
+    core::TweakSettings s;
+    const auto fields = spinFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        s.spin(static_cast<TweakField>(i)) = fields[i]->value();
     }
-    storage.addBoolean(
-        "cbShow_Checked", [this] { return cbShow_->isChecked(); },
-        [this](bool on) { cbShow_->setChecked(on); });
-    storage.addInteger(
-        "rgZtype_ItemIndex", [this] { return rgZtype_->itemIndex(); },
-        [this](int index) { rgZtype_->setItemIndex(index); });
-    storage.addInteger(
-        "HotKey_HotKey", [this] { return static_cast<int>(hotKey_->hotKey()); },
-        [this](int value) { hotKey_->setHotKey(static_cast<std::uint16_t>(value)); });
+    s.cbShow = cbShow_->isChecked();
+    s.rgZtype = rgZtype_->itemIndex();
+    s.HotKey = hotKey_->hotKey();
+    return s;
+}
+
+void TfmTurning::applySettings(const core::TweakSettings& values)
+{
+    const auto fields = spinFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i]->setValue(values.spin(static_cast<TweakField>(i)));
+    }
+    cbShow_->setChecked(values.cbShow);
+    rgZtype_->setItemIndex(values.rgZtype);
+    hotKey_->setHotKey(static_cast<std::uint16_t>(values.HotKey));
+}
+
+std::array<SpinEdit*, core::kTweakFields.size()> TfmTurning::spinFields() const
+{
+    return {seID_,      sbZmax_,   sbZmin_,       seXZk_,    seYZk_,
+            sbZoffset_, sbRadius_, sbHisteresis_, seSmooth_, sbDZtime_};
 }
 
 core::ConditioningTuning TfmTurning::conditioningTuning() const

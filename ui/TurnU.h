@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TweakSettings.h"
 #include "core/ZChain.h"
 #include "platform/VirtualKeys.h"
 #include "settings/FormStorage.h"
@@ -80,7 +81,8 @@ public:
     void setHiddenAtStartUp(QList<QWidget*> windows);
 
     // Position, show state and the 13 stored control values ("seID_Value" ...
-    // "HotKey_HotKey"). Each setter acts as a user change, so Zmax is applied before Zmin.
+    // "HotKey_HotKey"), read as the Tweak section's reader gives them and applied through
+    // applySettings.
     settings::FormStorage FormStorage1;
 
     // True while the window counts as hidden: the next toggle shows it and a close is allowed.
@@ -98,6 +100,12 @@ public:
     int zModeIndex() const override;
     bool showZSign() const override;
     void toggleShown() override;
+
+    // The values of the fields, the check box, the mode and the hotkey.
+    core::TweakSettings settings() const;
+    // Puts the values into the controls in the stored order, each as a change made by the user:
+    // a field that changes runs its handler (so Zmax meets the interlock before Zmin).
+    void applySettings(const core::TweakSettings& values);
 
     void FormCreate(const QString& iniPath);
     // Removes the hotkey, then lets go of the joystick if one answered.
@@ -148,6 +156,8 @@ private:
     void createHotKeyBox();
     void connectHandlers();
     void declareStoredValues();
+    // The spin edits in the order of the Tweak field table.
+    std::array<SpinEdit*, core::kTweakFields.size()> spinFields() const;
     SpinEdit* addField(QGroupBox* box, core::TweakField field, const char* label,
                        const char* labelName, int labelTop, int labelWidth, int fieldTop,
                        const char* hint);

@@ -1,16 +1,21 @@
 #include "settings/FormStorage.h"
 
+#include "settings/IniText.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <stdexcept>
 #include <string>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using vistrel::settings::FormStorage;
+using vistrel::settings::IniFile;
+using vistrel::settings::IniText;
 
 namespace {
 
@@ -236,6 +241,36 @@ private slots:
         f.window.show();
         QCOMPARE(f.window.log,
                  QStringList({"sbZmax=20000", "sbZmin=30000", "cbShow=0", "mode=7", "showEvent"}));
+    }
+
+    // A group of values read by rules of their own: written in its place in the list, given
+    // the section to read (even where the section holds none of its keys), a failure in it
+    // skipping it alone.
+    void groupReadsTheSectionAndWritesInItsPlace()
+    {
+        Fixture f;
+        f.storage.addGroup(
+            [] {
+                return IniFile::Values{{"first_Value", "1"}, {"second_Value", "2"}};
+            },
+            [&f](const IniText& section) {
+                const auto text = [&](const char* key) {
+                    return QString::fromStdString(section.value("TfmTest", key).value_or("-"));
+                };
+                f.window.log << "group " + text("first_Value") + " " + text("second_Value") + " " +
+                                    text("sbZmax_Value");
+                throw std::runtime_error("not applied");
+            });
+        f.storage.addInteger(
+            "last_Value", [] { return 3; }, [&f](int v) { f.window.log << QString::number(v); });
+        f.writeFile("[Other]\nfirst_Value=9\n[tfmtest]\nsbZmax_Value=40000\nFIRST_VALUE=7\n"
+                    "last_Value=4\n");
+        f.window.show();
+        QCOMPARE(f.window.log, QStringList({"sbZmax=40000", "group 7 - 40000", "4", "showEvent"}));
+        QVERIFY(QFile::remove(f.path)); // keys written anew land in list order
+        f.storage.closeAccepted();
+        QVERIFY(f.fileBytes().endsWith(
+            "rgZtype_ItemIndex=1\nfirst_Value=1\nsecond_Value=2\nlast_Value=3\n"));
     }
 
     void convertsReadTextsByKind_data()

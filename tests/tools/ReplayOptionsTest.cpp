@@ -147,3 +147,32 @@ TEST(ReplayOptions, SettingsFileZmaxBelowZminGoesThroughTheInterlocks)
         EXPECT_EQ(o->settings.rgZtype, c.mode) << c.section;
     }
 }
+
+// What the Tweak window makes of such a section, and replay with it.
+TEST(ReplayOptions, SettingsFileReadAsTheTweakWindowReadsIt)
+{
+    core::TweakSettings carried;
+    carried.cbShow = false;
+    carried.HotKey = 49270;
+    const struct
+    {
+        const char* section;
+        core::TweakSettings expected;
+    } cases[] = {
+        // A section the window's store does not apply at all.
+        {"FormVersion=-1\nsbZmax_Value=40000\nrgZtype_ItemIndex=2\n", {}},
+        // No index of the radio group: not an integer, so item 0.
+        {"rgZtype_ItemIndex=99999999999\n", {.rgZtype = 0}},
+        {"rgZtype_ItemIndex=-99999999999\n", {.rgZtype = 0}},
+        {"cbShow_Checked=false\nHotKey_HotKey=49270\n", carried},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string ini = writeIni("window" + std::to_string(n++) + ".ini",
+                                         std::string("[TfmTurning]\n") + c.section);
+        std::string error;
+        const auto o = parse({"--ini", ini, "t"}, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->settings, c.expected) << c.section;
+    }
+}

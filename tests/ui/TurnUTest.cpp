@@ -1,7 +1,10 @@
 #include "WindowsFixture.h"
 #include "platform/VirtualKeys.h"
 #include "settings/FormStorage.h"
+#include "settings/IniText.h"
+#include "settings/TweakSection.h"
 #include "tests/support/WindowControls.h"
+#include "tools/ReplayOptions.h"
 #include "ui/TrackImage.h"
 #include "ui/TrayIcon.h"
 #include "ui/components/FrameStrip.h"
@@ -47,6 +50,23 @@ platform::JoyCaps headTracker()
     return makeCaps(0x0965, 0x0054, "VL head tracker", 3, 2);
 }
 
+// Every Tweak value, named, so that a mismatch shows which.
+QString describe(const core::TweakSettings& s)
+{
+    QStringList parts;
+    for (std::size_t i = 0; i < core::kTweakFields.size(); ++i) {
+        const std::string_view name = core::kTweakFields[i].name;
+        parts << QStringLiteral("%1=%2")
+                     .arg(QLatin1String(name.data(), static_cast<qsizetype>(name.size())))
+                     .arg(s.spin(static_cast<core::TweakField>(i)));
+    }
+    parts << QStringLiteral("cbShow=%1 rgZtype=%2 HotKey=%3")
+                 .arg(s.cbShow)
+                 .arg(s.rgZtype)
+                 .arg(s.HotKey);
+    return parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(platform::JoyCaps)
@@ -88,6 +108,8 @@ private slots:
 
     void storedValuesActAsUserChanges();
     void storedKeysInListOrder();
+    void windowAndTraceToolReadASectionAlike_data();
+    void windowAndTraceToolReadASectionAlike();
 
 private:
     void activateTweak()
@@ -603,6 +625,56 @@ void TurnUTest::storedKeysInListOrder()
         "HotKey_HotKey=118",
     };
     QCOMPARE(values, expected);
+}
+
+void TurnUTest::windowAndTraceToolReadASectionAlike_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("as written") << QByteArray(
+        "[TfmTurning]\nFormVersion=0\nseID_Value=2\nsbZmax_Value=50000\nsbZmin_Value=20000\n"
+        "seXZk_Value=0\nseYZk_Value=500\nsbZoffset_Value=-100\nsbRadius_Value=0\n"
+        "sbHisteresis_Value=100\nseSmooth_Value=64\nsbDZtime_Value=200\n"
+        "cbShow_Checked=False\nrgZtype_ItemIndex=-1\nHotKey_HotKey=49270\n");
+    QTest::newRow("Zmax below Zmin")
+        << QByteArray("[TfmTurning]\nsbZmin_Value=40000\nsbZmax_Value=30000\n");
+    QTest::newRow("Zmin above the top")
+        << QByteArray("[TfmTurning]\nsbZmax_Value=65500\nsbZmin_Value=65500\n");
+    QTest::newRow("odd texts") << QByteArray(
+        "[tfmturning]\nSBZMAX_VALUE = 70000\nseSmooth_Value=2.5\nsbRadius_Value=wide\n"
+        "seXZk_Value=12.5\nrgZtype_ItemIndex=7\nHotKey_HotKey=70000\ncbShow_Checked=false\n");
+    QTest::newRow("mode beyond int") << QByteArray("[TfmTurning]\nrgZtype_ItemIndex=99999999999\n");
+    QTest::newRow("mode below int") << QByteArray("[TfmTurning]\nrgZtype_ItemIndex=-99999999999\n");
+    QTest::newRow("version below the program's")
+        << QByteArray("[TfmTurning]\nFormVersion=-1\nsbZmax_Value=40000\nrgZtype_ItemIndex=2\n");
+    QTest::newRow("byte-order mark")
+        << QByteArray("\xEF\xBB\xBF[TfmTurning]\r\nsbZmax_Value=40000\r\nrgZtype_ItemIndex=0\r\n");
+}
+
+// One text, three readers: the window's fields after its stored values are applied, the
+// section's reader, and what `vistrel-trace replay --ini` runs with.
+void TurnUTest::windowAndTraceToolReadASectionAlike()
+{
+    QFETCH(QByteArray, file);
+    QFile out(w->iniPath);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(file);
+    out.close();
+
+    w->turning->FormStorage1.readSection();
+    const core::TweakSettings loaded =
+        settings::readTweakSection(settings::IniText(file.toStdString()));
+    std::string error;
+    const auto replay = trace::parseReplayOptions(
+        {"--ini", QFile::encodeName(w->iniPath).toStdString(), "trace.csv"}, error);
+    QVERIFY2(replay, error.c_str());
+
+    QCOMPARE(describe(w->turning->settings()), describe(loaded));
+    QCOMPARE(describe(replay->settings), describe(loaded));
+    // The fields themselves, not only the window's account of them.
+    QCOMPARE(sbZmax(*w->turning)->value(), loaded.sbZmax);
+    QCOMPARE(sbZmin(*w->turning)->value(), loaded.sbZmin);
+    QCOMPARE(rgZtype(*w->turning)->itemIndex(), loaded.rgZtype);
+    QCOMPARE(int(HotKey(*w->turning)->hotKey()), loaded.HotKey);
 }
 
 QTEST_MAIN(TurnUTest)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TweakSettings.h"
+
 #include <QString>
 #include <Qt>
 #include <cstdint>
@@ -12,8 +14,9 @@ namespace vistrel::ui {
 inline constexpr std::uint16_t kHotKeyShift = 0x2000;
 inline constexpr std::uint16_t kHotKeyCtrl = 0x4000;
 inline constexpr std::uint16_t kHotKeyAlt = 0x8000;
-inline constexpr std::uint16_t kHotKeyKeyMask = 0x00FF;
-inline constexpr std::uint16_t kHotKeyModifierMask = kHotKeyShift | kHotKeyCtrl | kHotKeyAlt;
+inline constexpr auto kHotKeyKeyMask = static_cast<std::uint16_t>(core::kHotKeyKeyBits);
+inline constexpr auto kHotKeyModifierMask = static_cast<std::uint16_t>(core::kHotKeyModifierBits);
+static_assert(kHotKeyModifierMask == (kHotKeyShift | kHotKeyCtrl | kHotKeyAlt));
 
 // Virtual-key code of a pressed key; the keypad modifier tells keypad keys apart.
 // Shifted symbols count as their unshifted key on a US layout (Shift+1 gives "!", which is
