@@ -35,8 +35,8 @@ PollResult ZEngine::poll(int64_t nowMs, const std::optional<Sample>& read, bool 
                          bool paced)
 {
     PollResult result;
-    result.stepWoken = catchUpQuietPolls(nowMs - 1, nowMs);
-    result.zOutChanged = result.stepWoken;
+    const bool stepWasResting = stepResting_;
+    result.zOutChanged = catchUpQuietPolls(nowMs - 1, nowMs);
     if (read) {
         held_ = *read;
     }
@@ -45,7 +45,7 @@ PollResult ZEngine::poll(int64_t nowMs, const std::optional<Sample>& read, bool 
     result.inside = zOut.has_value();
     if (zOut && *zOut != zOut_) {
         result.zOutChanged = true;
-        result.stepWoken = takeZOut(*zOut, nowMs) || result.stepWoken;
+        takeZOut(*zOut, nowMs);
     }
     polledMs_ = std::max(nowMs, polledMs_);
     if (paced) {
@@ -53,6 +53,7 @@ PollResult ZEngine::poll(int64_t nowMs, const std::optional<Sample>& read, bool 
     }
     result.zOut = zOut_;
     result.pollerResting = pollerResting_;
+    result.stepWoken = stepWasResting && !stepResting_;
     return result;
 }
 
@@ -67,13 +68,17 @@ bool ZEngine::catchUpQuietPolls(int64_t throughMs, int64_t nowMs)
     const std::optional<int32_t> zOut =
         computeZRepeated(held_, heldTuning_, ring_, throughMs - polledMs_);
     polledMs_ = throughMs;
-    return zOut && *zOut != zOut_ && takeZOut(*zOut, nowMs);
+    if (!zOut || *zOut == zOut_) {
+        return false;
+    }
+    takeZOut(*zOut, nowMs);
+    return true;
 }
 
-bool ZEngine::takeZOut(int32_t zOut, int64_t nowMs)
+void ZEngine::takeZOut(int32_t zOut, int64_t nowMs)
 {
     zOut_ = zOut;
-    return wakeStepTick(nowMs);
+    wakeStepTick(nowMs);
 }
 
 TickResult ZEngine::tick(int64_t nowMs, bool modifiersHeld, bool paced)
@@ -156,7 +161,9 @@ Woken ZEngine::setTuning(int64_t nowMs, const TweakSettings& tuning)
     if (level != ring_.level()) {
         // The polls left out so far averaged over the old level.
         if (pollerResting_) {
-            woken.stepTick = catchUpQuietPolls(nowMs - 1, nowMs);
+            const bool stepWasResting = stepResting_;
+            catchUpQuietPolls(nowMs - 1, nowMs);
+            woken.stepTick = stepWasResting && !stepResting_;
         }
         ring_.setLevel(level);
     }

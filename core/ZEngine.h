@@ -101,9 +101,9 @@ public:
     static StepInputs stepInputsOf(const TweakSettings& tuning);
 
 private:
-    // Each returns whether it woke the step tick.
+    // Returns whether ZOut changed.
     bool catchUpQuietPolls(int64_t throughMs, int64_t nowMs);
-    bool takeZOut(int32_t zOut, int64_t nowMs);
+    void takeZOut(int32_t zOut, int64_t nowMs);
     void restStepTick(bool paced);
     void scheduleNextTick(int64_t nowMs, bool restart, bool paced, TickResult& result);
 

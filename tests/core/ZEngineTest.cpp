@@ -252,8 +252,10 @@ TEST(ZEngine, CatchUpOfLeftOutPollsEqualsAPollEveryMillisecond)
             everyMs.poll(t, sampleAt(c.samples, t), true);
             changeWeight(everyMs, t);
             if (t == c.polls[nextPoll]) {
-                sparse.poll(t, sampleAt(c.samples, t), true);
+                const int32_t zOutBefore = sparse.zOut();
+                const PollResult poll = sparse.poll(t, sampleAt(c.samples, t), true);
                 ++nextPoll;
+                EXPECT_EQ(poll.zOutChanged, poll.zOut != zOutBefore) << c.what << ", poll at " << t;
                 ASSERT_EQ(ringOf(sparse), ringOf(everyMs)) << c.what << ", poll at " << t;
                 EXPECT_EQ(sparse.polledMs(), t) << c.what;
             }
