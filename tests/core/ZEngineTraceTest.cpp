@@ -277,8 +277,10 @@ std::string firstDifference(const std::string& expected, const std::string& actu
             return "none";
         }
         if (le != la || moreE != moreA) {
-            return "row " + std::to_string(line) + ": 1 ms poll \"" + le + "\", engine \"" + la +
-                   "\"";
+            std::string difference = "row " + std::to_string(line);
+            difference += ": 1 ms poll \"" + le + "\", engine \"";
+            difference += la + "\"";
+            return difference;
         }
     }
 }
