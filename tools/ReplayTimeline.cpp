@@ -1,7 +1,5 @@
 #include "tools/ReplayTimeline.h"
 
-#include "core/IndicatorGeometry.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -47,16 +45,14 @@ void appendTickRow(std::string& out, int64_t tMs, int32_t zOut, int32_t zStep, c
 
 core::StepInputs replayStepInputs(const core::TweakSettings& settings)
 {
-    return {core::zModeFromIndex(settings.rgZtype), core::outputBound(settings.sbZmin),
-            core::outputBound(settings.sbZmax), static_cast<double>(settings.sbHisteresis)};
+    return core::ZEngine::stepInputsOf(settings);
 }
 
 ReplayTimeline::ReplayTimeline(const core::TweakSettings& settings, std::optional<int64_t> untilMs,
                                TimelineSink& sink)
-    : tuning_(core::conditioningTuning(settings)), step_(replayStepInputs(settings)),
-      untilMs_(untilMs), sink_(sink)
+    : engine_(settings), untilMs_(untilMs), sink_(sink)
 {
-    ring_.setLevel(core::smoothingLevel(settings.seSmooth));
+    engine_.setSwitch(0, true);
 }
 
 void ReplayTimeline::add(int64_t tMs, const core::Sample& sample)
@@ -79,33 +75,34 @@ void ReplayTimeline::runTo(int64_t lastMs)
     }
     while (nextPollMs_ <= lastMs) {
         const int64_t t = nextPollMs_++;
-        const auto z = core::computeZ(current_, tuning_, ring_);
-        if (z) {
-            zOut_ = *z;
+        // Until the next sample the device says nothing.
+        const core::PollResult poll = engine_.poll(t, current_, true);
+        sink_.poll({t, current_, poll.inside, poll.zOut});
+        if (t % kTickMs == 0) {
+            tick(t);
         }
-        sink_.poll({t, current_, z.has_value(), zOut_});
-        // A tick that sent nothing is followed by ticks that send nothing while ZOut stays.
-        if (t % kTickMs == 0 && core::stepMayRest(tick(t)) && nextPollMs_ <= lastMs &&
-            core::zOutSettled(current_, tuning_, ring_, zOut_)) {
-            holdTo(lastMs);
+        if (engine_.pollerResting() && engine_.stepResting() && nextPollMs_ <= lastMs) {
+            holdTo(lastMs, poll.inside);
         }
     }
 }
 
-core::StepKey ReplayTimeline::tick(int64_t tMs)
+// A resting step tick would send nothing: its row holds ZOut and ZStep as they are.
+void ReplayTimeline::tick(int64_t tMs)
 {
-    const core::StepKey key = core::decideStep(step_, zOut_, zStep_);
-    zStep_ = core::stepAfter(zStep_, key);
-    sink_.tick({tMs, zOut_, zStep_, key});
-    return key;
+    if (!engine_.stepTickDue(tMs)) {
+        sink_.tick({tMs, engine_.zOut(), engine_.zStep(), core::StepKey::None});
+        return;
+    }
+    const core::TickResult result = engine_.tick(tMs, false);
+    sink_.tick({tMs, result.zOut, result.zStep, result.key});
 }
 
-void ReplayTimeline::holdTo(int64_t lastMs)
+// The polls of the hold saw the sample of the last one and leave ZOut as it is; the engine
+// brings its ring up to date at its next poll.
+void ReplayTimeline::holdTo(int64_t lastMs, bool inside)
 {
-    const int64_t polls = lastMs - nextPollMs_ + 1;
-    // Only the ring's write position moves; it matters once the sample changes.
-    const bool inside = core::computeZRepeated(current_, tuning_, ring_, polls).has_value();
-    sink_.hold({nextPollMs_, lastMs, current_, inside, zOut_, zStep_});
+    sink_.hold({nextPollMs_, lastMs, current_, inside, engine_.zOut(), engine_.zStep()});
     nextPollMs_ = lastMs + 1;
 }
 

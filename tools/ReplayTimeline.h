@@ -2,6 +2,7 @@
 
 #include "core/TweakSettings.h"
 #include "core/ZChain.h"
+#include "core/ZEngine.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -66,10 +67,12 @@ constexpr int64_t replayEndMs(std::optional<int64_t> untilMs, int64_t lastSample
 // Adds the CSV row of one controller tick, `t_ms,zout,zstep,key`, to out.
 void appendTickRow(std::string& out, int64_t tMs, int32_t zOut, int32_t zStep, core::StepKey key);
 
-// The Z chain on the program's clock: a poll every millisecond (t = 1, 2, ...) using the latest
-// sample at or before t, and a controller tick after every 20th poll, with Z control on. Once
-// a tick sends nothing and further polls cannot change ZOut, the rest up to the next sample
-// goes to the sink as one hold, so a gap of days costs no more than a gap of a second.
+// The program's Z engine on the trace's clock, with Z control on: a poll every millisecond
+// (t = 1, 2, ...) using the latest sample at or before t, and a row for every 20th
+// millisecond's step tick. Between samples the device is quiet; once the engine lets both the
+// poller and the step tick rest, the rest up to the next sample goes to the sink as one hold,
+// which the engine catches up at its next poll: a gap of days costs no more than a gap of a
+// second.
 class ReplayTimeline
 {
 public:
@@ -87,24 +90,20 @@ public:
 
     // The last millisecond polled so far (0 before the first poll).
     int64_t lastPolledMs() const { return nextPollMs_ - 1; }
-    int32_t zOut() const { return zOut_; }
-    int32_t zStep() const { return zStep_; }
+    int32_t zOut() const { return engine_.zOut(); }
+    int32_t zStep() const { return engine_.zStep(); }
 
 private:
     void runTo(int64_t lastMs);
-    core::StepKey tick(int64_t tMs);
-    void holdTo(int64_t lastMs);
+    void tick(int64_t tMs);
+    void holdTo(int64_t lastMs, bool inside);
 
-    core::ConditioningTuning tuning_;
-    core::StepInputs step_;
+    core::ZEngine engine_;
     std::optional<int64_t> untilMs_;
     TimelineSink& sink_;
-    core::SmoothingRing ring_;
     core::Sample current_; // all zero until the first sample, as the position record at start
     int64_t nextPollMs_ = 1;
     int64_t lastSampleMs_ = 0;
-    int32_t zOut_ = 0;
-    int32_t zStep_ = 0;
 };
 
 // The replay's text in memory: a row `t_ms,zout,zstep,key` per tick.

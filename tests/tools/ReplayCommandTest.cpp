@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -57,6 +58,64 @@ TEST(ReplayCommand, ReplaysAFileAndStandardInputAlike)
     const ToolRun fromStdin = replay({"--mode=3", "-"}, kLeanTrace);
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
     EXPECT_EQ(fromStdin.out, expected);
+}
+
+// The example trace under three tunings, keys flowing in each: the rows as the replay printed
+// them when its schedule moved into the program's engine, pinned by their count, their keys,
+// the last row and a hash of every byte.
+TEST(ReplayCommand, TheExampleReplaysAsItAlwaysHas)
+{
+    const auto fnv1a = [](const std::string& text) {
+        uint64_t hash = 0xcbf29ce484222325;
+        for (const char c : text) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+        }
+        return hash;
+    };
+    const struct
+    {
+        std::vector<std::string> options;
+        long rows;
+        long f11;
+        long f12;
+        std::string lastRow;
+        uint64_t hash;
+    } cases[] = {
+        {{}, 400, 5, 6, "8000,17683,-1,-", 0x484bb5093ef7beae},
+        {{"--mode", "3", "--zmin", "44000", "--zmax", "52000", "--hysteresis", "10"},
+         400,
+         24,
+         30,
+         "8000,17683,-6,-",
+         0xda256a44cfe35002},
+        {{"--smooth", "64", "--mode", "13", "--radius", "70", "--zmin", "30000", "--zmax", "60000",
+          "--hysteresis", "5"},
+         400,
+         19,
+         25,
+         "8000,17422,-6,-",
+         0x9fca98c3032ef7c0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.options;
+        args.push_back(std::string(VISTREL_SOURCE_DIR) + "/tools/examples/lean.csv");
+        const ToolRun run = replay(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const auto count = [&run](const std::string& end) {
+            long n = 0;
+            for (std::size_t at = run.out.find(end); at != std::string::npos;
+                 at = run.out.find(end, at + 1)) {
+                ++n;
+            }
+            return n;
+        };
+        const std::string what = c.options.empty() ? "defaults" : c.options[1];
+        EXPECT_EQ(count("\n") - 1, c.rows) << what;
+        EXPECT_EQ(count(",F11\n"), c.f11) << what;
+        EXPECT_EQ(count(",F12\n"), c.f12) << what;
+        EXPECT_TRUE(run.out.ends_with("\n" + c.lastRow + "\n")) << what;
+        EXPECT_EQ(fnv1a(run.out), c.hash) << what;
+    }
 }
 
 TEST(ReplayCommand, SettingsFileAndUntil)
