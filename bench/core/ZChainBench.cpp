@@ -1,23 +1,14 @@
 // Cost of one poll of the Z chain and of one controller tick.
+#include "bench/core/HeadPath.h"
 #include "core/ZChain.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
 
 using namespace vistrel::core;
+using vistrel::bench::headPath;
 
 namespace {
-
-// Head positions inside the default circle, so every poll goes through the ring.
-std::array<Sample, 256> headPath()
-{
-    std::array<Sample, 256> path{};
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto d = static_cast<int32_t>(i) * 40;
-        path[i] = {32767 - 5000 + d, 32767 + 5000 - d, static_cast<uint32_t>(10000 + 100 * i)};
-    }
-    return path;
-}
 
 void BM_ComputeZ(benchmark::State& state)
 {

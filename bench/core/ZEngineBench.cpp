@@ -1,5 +1,6 @@
 // Cost of the Z engine's poll and step tick, as a driver calls them: awake, and the poll that
 // catches up a quiet spell after the poller rested.
+#include "bench/core/HeadPath.h"
 #include "core/ZEngine.h"
 
 #include <array>
@@ -7,19 +8,9 @@
 #include <cstdint>
 
 using namespace vistrel::core;
+using vistrel::bench::headPath;
 
 namespace {
-
-// Head positions inside the default circle, so every poll goes through the ring.
-std::array<Sample, 256> headPath()
-{
-    std::array<Sample, 256> path{};
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        const auto d = static_cast<int32_t>(i) * 40;
-        path[i] = {32767 - 5000 + d, 32767 + 5000 - d, static_cast<uint32_t>(10000 + 100 * i)};
-    }
-    return path;
-}
 
 TweakSettings smoothedOver(int64_t level)
 {

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -76,44 +78,43 @@ fs::path makeFile(const Folder& folder, long megabytes)
     return path;
 }
 
-void BM_StorePass(benchmark::State& state)
+// Store passes of the given sections, each time with a value that changes (or the file would
+// be left alone as already written): without a hold, one replacement per section; with one,
+// one for them all.
+void storePasses(benchmark::State& state, std::initializer_list<const char*> sections, bool held)
 {
     Folder folder;
     IniFile ini(makeFile(folder, state.range(0)));
     IniFile::Values values = tweakSection();
     long pass = 0;
     for (auto _ : state) {
-        // A value that changes, or the file would be left alone as already written.
         values.back().second = std::to_string(++pass);
-        if (!ini.write("TfmTurning", values)) {
+        std::optional<IniFile::Hold> hold;
+        if (held) {
+            hold.emplace(ini.path());
+        }
+        bool written = true;
+        for (const char* section : sections) {
+            written = ini.write(section, values) && written;
+        }
+        if (!written || (hold && !hold->commit())) {
             state.SkipWithError("the write failed");
             break;
         }
     }
     state.SetBytesProcessed(state.iterations() * static_cast<long>(fs::file_size(ini.path())));
 }
+
+void BM_StorePass(benchmark::State& state)
+{
+    storePasses(state, {"TfmTurning"}, false);
+}
 BENCHMARK(BM_StorePass)->Arg(0)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 
-// Exit: the four windows' sections, each window's pass held, the file replaced once.
+// Exit: the four windows' sections, held, the file replaced once.
 void BM_ExitPass(benchmark::State& state)
 {
-    Folder folder;
-    IniFile ini(makeFile(folder, state.range(0)));
-    IniFile::Values values = tweakSection();
-    long pass = 0;
-    for (auto _ : state) {
-        values.back().second = std::to_string(++pass);
-        IniFile::Hold hold(ini.path());
-        bool written = true;
-        for (const char* section : {"TfmMain", "TfmSignZ", "TfmRX_F11F12", "TfmTurning"}) {
-            written = ini.write(section, values) && written;
-        }
-        if (!written || !hold.commit()) {
-            state.SkipWithError("the write failed");
-            break;
-        }
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<long>(fs::file_size(ini.path())));
+    storePasses(state, {"TfmMain", "TfmSignZ", "TfmRX_F11F12", "TfmTurning"}, true);
 }
 BENCHMARK(BM_ExitPass)->Arg(0)->Arg(4)->Arg(32)->Unit(benchmark::kMillisecond);
 

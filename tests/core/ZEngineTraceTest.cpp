@@ -3,6 +3,7 @@
 // be the same.
 #include "core/IndicatorGeometry.h"
 #include "core/ZEngine.h"
+#include "tests/support/EveryMillisecond.h"
 #include "tools/ReplayTimeline.h"
 #include "tools/TraceReader.h"
 
@@ -167,36 +168,6 @@ core::TweakSettings settingsOf(const Variant& v)
     return s;
 }
 
-// The chain with nothing left out: a poll every millisecond from 1 to endMs with the latest
-// sample at or before it, a tick after every 20th.
-std::string pollEveryMillisecond(const core::TweakSettings& settings,
-                                 const std::vector<TracePoint>& points, int64_t endMs)
-{
-    const core::ConditioningTuning tuning = core::conditioningTuning(settings);
-    const core::StepInputs step = core::ZEngine::stepInputsOf(settings);
-    core::SmoothingRing ring;
-    ring.setLevel(core::smoothingLevel(settings.seSmooth));
-    core::Sample current;
-    int32_t zOut = 0;
-    int32_t zStep = 0;
-    std::size_t next = 0;
-    std::string rows;
-    for (int64_t t = 1; t <= endMs; ++t) {
-        while (next < points.size() && points[next].tMs <= t) {
-            current = points[next++].sample;
-        }
-        if (const auto z = core::computeZ(current, tuning, ring)) {
-            zOut = *z;
-        }
-        if (t % core::kStepTickMs == 0) {
-            const core::StepKey key = core::decideStep(step, zOut, zStep);
-            zStep = core::stepAfter(zStep, key);
-            trace::appendTickRow(rows, t, zOut, zStep, key);
-        }
-    }
-    return rows;
-}
-
 struct DrivenRun
 {
     std::string rows;
@@ -305,8 +276,9 @@ void expectEveryTickAlike(const std::vector<Trace>& traces, const std::vector<Va
             for (const std::optional<int64_t>& until : untils) {
                 const core::TweakSettings settings = settingsOf(v);
                 const int64_t end = std::min(trace::replayEndMs(until, lastMs), kLongestMs);
-                ASSERT_EQ(firstDifference(pollEveryMillisecond(settings, trace.points, end),
-                                          driveAsTheProgram(settings, trace.points, end).rows),
+                ASSERT_EQ(firstDifference(
+                              vistrel::testing::pollEveryMillisecond(settings, trace.points, end),
+                              driveAsTheProgram(settings, trace.points, end).rows),
                           "none")
                     << trace.name << "; " << describe(v, until);
             }

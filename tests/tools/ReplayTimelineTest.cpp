@@ -1,6 +1,7 @@
 #include "tools/ReplayTimeline.h"
 
 #include "core/IndicatorGeometry.h"
+#include "tests/support/EveryMillisecond.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -125,35 +126,6 @@ TEST(ReplayTimeline, WholeRoadOfALeanInModeThree)
 
 namespace {
 
-// The chain polled every millisecond with nothing left out: what a held stretch stands for.
-std::string pollEveryMillisecond(const core::TweakSettings& settings, int64_t endMs,
-                                 const std::vector<Timed>& trace)
-{
-    const core::ConditioningTuning tuning = core::conditioningTuning(settings);
-    const core::StepInputs step = replayStepInputs(settings);
-    core::SmoothingRing ring;
-    ring.setLevel(core::smoothingLevel(settings.seSmooth));
-    core::Sample current;
-    int32_t zOut = 0;
-    int32_t zStep = 0;
-    std::size_t next = 0;
-    std::string rows;
-    for (int64_t t = 1; t <= endMs; ++t) {
-        while (next < trace.size() && trace[next].tMs <= t) {
-            current = trace[next++].sample;
-        }
-        if (const auto z = core::computeZ(current, tuning, ring)) {
-            zOut = *z;
-        }
-        if (t % ReplayTimeline::kTickMs == 0) {
-            const core::StepKey key = core::decideStep(step, zOut, zStep);
-            zStep = core::stepAfter(zStep, key);
-            appendTickRow(rows, t, zOut, zStep, key);
-        }
-    }
-    return rows;
-}
-
 // Counts what reaches the sink, holds as they come.
 struct Counting : TimelineSink
 {
@@ -193,7 +165,8 @@ TEST(ReplayTimeline, HeldStretchesGiveTheRowsOfEveryPoll)
                 s.rgZtype = static_cast<int>(mode);
                 s.sbHisteresis = hysteresis;
                 for (const int64_t end : {9000, 4999, 3017}) {
-                    ASSERT_EQ(replay(s, end, trace), pollEveryMillisecond(s, end, trace))
+                    ASSERT_EQ(replay(s, end, trace),
+                              vistrel::testing::pollEveryMillisecond(s, trace, end))
                         << "smoothing " << smoothing << ", mode " << static_cast<int>(mode)
                         << ", hysteresis " << hysteresis << ", until " << end;
                 }
