@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/TweakSettings.h"
-#include "core/ZChain.h"
 #include "platform/VirtualKeys.h"
 #include "settings/FormStorage.h"
 #include "ui/TweakValues.h"
@@ -93,11 +92,8 @@ public:
     // Identifier of the hotkey registration, 0 before the first.
     quint32 HotKeyAtom = 0;
 
-    // The values as the Z chain reads them on every tick.
+    // The joystick the poller follows.
     int joyId() const override { return JoyId; }
-    core::ConditioningTuning conditioningTuning() const override;
-    double hysteresis() const override;
-    int zModeIndex() const override;
     bool showZSign() const override;
     void toggleShown() override;
 
