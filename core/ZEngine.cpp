@@ -177,6 +177,12 @@ Woken ZEngine::setTuning(int64_t nowMs, const TweakSettings& tuning)
     return woken;
 }
 
+void ZEngine::place(int32_t zOut, int32_t zStep)
+{
+    zOut_ = zOut;
+    zStep_ = std::clamp(zStep, -kMaxStep, kMaxStep);
+}
+
 Woken ZEngine::setSwitch(int64_t nowMs, bool on)
 {
     switchOn_ = on;

@@ -76,6 +76,10 @@ public:
     // The step tick runs again from the next multiple of kStepTickMs at or after nowMs. True
     // when it was resting.
     bool wakeStepTick(int64_t nowMs);
+    // Puts ZOut and ZStep where earlier polls and keys would have left them, for a driver that
+    // takes the controller up part-way (a test, a benchmark). Wakes nothing: a resting step
+    // tick acts on them once woken.
+    void place(int32_t zOut, int32_t zStep);
 
     // The poller's pace: resting, it only looks every kRestingLookMs; otherwise every kPollMs.
     bool pollerResting() const { return pollerResting_; }

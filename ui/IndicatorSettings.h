@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IndicatorGeometry.h"
+#include "core/TweakSettings.h"
 
 namespace vistrel::ui {
 
@@ -12,7 +13,7 @@ class IndicatorSettings
 public:
     virtual ~IndicatorSettings() = default;
 
-    // Bounds of the output gauge, which the step controller reads on every tick.
+    // Bounds of the output range the step controller works in, shown by the output gauge.
     virtual void setOutputMax(int bound) = 0;
     virtual void setOutputMin(int bound) = 0;
     // The band beside the input gauge: Zmax moves its top and height, Zmin only its height.
@@ -33,8 +34,10 @@ public:
     // The hotkey's press of the switch: flips it and runs its click handler.
     virtual void flipSwitch() = 0;
 
-    // Something the chain reads live changed: a poller or controller at rest takes it at once.
-    virtual void chainInputsChanged() = 0;
+    // The Tweak values after a change of one the chain reads (the joystick ID included): a
+    // poller or controller at rest takes them at once. The output range and the smoothing
+    // level stay as their own setters left them.
+    virtual void setTuning(const core::TweakSettings& values) = 0;
 
     // Whether the joystick the poller follows answers, and its ID: said in the window and in
     // the tray icon's hint.

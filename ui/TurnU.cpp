@@ -273,13 +273,13 @@ void TfmTurning::connectHandlers()
     connect(btSearchVL_, &SpeedButton::clicked, this, &TfmTurning::btSearchVLClick);
     connect(bHotKey_, &QPushButton::clicked, this, &TfmTurning::bHotKeyClick);
     connect(&services_.hotKeys, &platform::HotKeys::activated, this, &TfmTurning::HotKeyMessage);
-    // After the handlers: the chain, at rest, takes the new value at once.
-    const auto chainInputsChanged = [this] { indicators_.chainInputsChanged(); };
+    // After the handlers: the chain, at rest, takes the new values at once.
+    const auto giveTuning = [this] { indicators_.setTuning(settings()); };
     for (SpinEdit* field : {seID_, sbZmax_, sbZmin_, seXZk_, seYZk_, sbZoffset_, sbRadius_,
                             sbHisteresis_, seSmooth_}) {
-        connect(field, &SpinEdit::changed, this, chainInputsChanged);
+        connect(field, &SpinEdit::changed, this, giveTuning);
     }
-    connect(rgZtype_, &RadioGroup::clicked, this, chainInputsChanged);
+    connect(rgZtype_, &RadioGroup::clicked, this, giveTuning);
 }
 
 // The section's text becomes values by the one reader of the Tweak section, the trace tools'
@@ -320,22 +320,6 @@ std::array<SpinEdit*, core::kTweakFields.size()> TfmTurning::spinFields() const
 {
     return {seID_,      sbZmax_,   sbZmin_,       seXZk_,    seYZk_,
             sbZoffset_, sbRadius_, sbHisteresis_, seSmooth_, sbDZtime_};
-}
-
-core::ConditioningTuning TfmTurning::conditioningTuning() const
-{
-    return {static_cast<double>(seXZk_->value()), static_cast<double>(seYZk_->value()),
-            static_cast<double>(sbZoffset_->value()), static_cast<double>(sbRadius_->value())};
-}
-
-double TfmTurning::hysteresis() const
-{
-    return sbHisteresis_->value();
-}
-
-int TfmTurning::zModeIndex() const
-{
-    return rgZtype_->itemIndex();
 }
 
 bool TfmTurning::showZSign() const

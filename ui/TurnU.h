@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/TweakSettings.h"
-#include "core/ZChain.h"
 #include "platform/VirtualKeys.h"
 #include "settings/FormStorage.h"
 #include "ui/TweakValues.h"
@@ -51,10 +50,11 @@ inline constexpr std::array<unsigned, 8> ModifierTable{
 // The name the hotkey is registered under.
 inline constexpr const char* kHotKeyName = "VistrelHotkey";
 
-// The Tweak window: the tuning values the Z chain reads live, the Z-control mode, the Z sign
-// option, the hotkey, and the box that identifies the selected joystick and searches for the
-// head tracker. Its change handlers keep the Indicators window's output range, band, radius
-// circle, smoothing level and step scale in line with the values, through IndicatorSettings.
+// The Tweak window: the tuning values of the Z chain, the Z-control mode, the Z sign option, the
+// hotkey, and the box that identifies the selected joystick and searches for the head tracker.
+// Its change handlers keep the Indicators window's output range, band, radius circle, smoothing
+// level and step scale in line with the values, and hand the chain its TweakSettings, through
+// IndicatorSettings.
 class TfmTurning : public QWidget, public TweakValues
 {
     Q_OBJECT
@@ -93,11 +93,8 @@ public:
     // Identifier of the hotkey registration, 0 before the first.
     quint32 HotKeyAtom = 0;
 
-    // The values as the Z chain reads them on every tick.
+    // The joystick the poller follows.
     int joyId() const override { return JoyId; }
-    core::ConditioningTuning conditioningTuning() const override;
-    double hysteresis() const override;
-    int zModeIndex() const override;
     bool showZSign() const override;
     void toggleShown() override;
 

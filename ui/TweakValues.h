@@ -1,12 +1,10 @@
 #pragma once
 
-#include "core/ZChain.h"
-
 namespace vistrel::ui {
 
-// What the Indicators window reads of the Tweak window: the values the Z chain reads on every
-// tick, and the handlers it re-runs when it is activated. The Indicators window knows nothing
-// else of it.
+// What the Indicators window reads of the Tweak window: the joystick it polls, the Z sign
+// option, and the handlers it re-runs when it is activated. The tuning reaches the Z chain
+// through IndicatorSettings::setTuning. The Indicators window knows nothing else of it.
 class TweakValues
 {
 public:
@@ -14,9 +12,6 @@ public:
 
     // The joystick the poller follows.
     virtual int joyId() const = 0;
-    virtual core::ConditioningTuning conditioningTuning() const = 0;
-    virtual double hysteresis() const = 0;
-    virtual int zModeIndex() const = 0;
     virtual bool showZSign() const = 0;
 
     // Re-reads the selected joystick.

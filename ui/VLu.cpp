@@ -43,10 +43,6 @@ namespace {
 const QColor kAqua(0, 255, 255);
 const QColor kBlue(0, 0, 255);
 
-// Design range of the output gauge, in force until the Tweak window's Zmin and Zmax handlers
-// first run (when the Tweak window is first shown, right at start).
-constexpr int kDesignZmin = 30000;
-constexpr int kDesignZmax = 35500;
 constexpr int kInitialGlyphFrame = 7;
 
 Panel* addLoweredPanel(QWidget* parent, const char* name, const QRect& geometry)
@@ -248,9 +244,12 @@ void TfmMain::createOutBox()
     gZ_ = new Gauge(panel);
     gZ_->setObjectName(QStringLiteral("gZ"));
     gZ_->setGeometry(2, 2, 8, 253);
-    gZ_->setMinValue(kDesignZmin);
-    gZ_->setMaxValue(kDesignZmax);
-    gZ_->setProgress(kDesignZmin);
+    // The engine's range, until the Tweak window's Zmin and Zmax handlers first run (when the
+    // Tweak window is first shown, right at start) the gauge's design range.
+    const core::StepInputs range = core::ZEngine::stepInputsOf(state_.engine.tuning());
+    gZ_->setMinValue(range.zMin);
+    gZ_->setMaxValue(range.zMax);
+    gZ_->setProgress(range.zMin);
     gZ_->setBackgroundColor(Qt::black);
     gZ_->setBarColor(kAqua);
     gZ_->setToolTip(tr("Индикатор выходного значения по оси Z."));
@@ -395,27 +394,57 @@ void TfmMain::declareStoredValues()
 
 int TfmMain::SmoothLevel() const
 {
-    return state_.ring.level();
+    return state_.engine.ring().level();
 }
 
 void TfmMain::setSmoothLevel(int level)
 {
-    // The polls left out so far averaged over the old level.
-    if (pollerResting_) {
-        catchUpQuietPolls(clockMs() - 1);
-    }
-    state_.ring.setLevel(level);
+    core::TweakSettings tuning = state_.engine.tuning();
+    tuning.seSmooth = level;
+    giveTuning(tuning);
+    // The same level too: the poller looks at once.
     wakePoller();
 }
 
 void TfmMain::setOutputMax(int bound)
 {
-    gZ_->setMaxValue(bound);
+    core::TweakSettings tuning = state_.engine.tuning();
+    tuning.sbZmax = bound;
+    giveTuning(tuning);
+    gZ_->setMaxValue(core::ZEngine::stepInputsOf(state_.engine.tuning()).zMax);
 }
 
 void TfmMain::setOutputMin(int bound)
 {
-    gZ_->setMinValue(bound);
+    core::TweakSettings tuning = state_.engine.tuning();
+    tuning.sbZmin = bound;
+    giveTuning(tuning);
+    gZ_->setMinValue(core::ZEngine::stepInputsOf(state_.engine.tuning()).zMin);
+}
+
+// The output range and the smoothing level are the ones their handlers set last: until they
+// first run, the values the window started with.
+void TfmMain::setTuning(const core::TweakSettings& values)
+{
+    const core::TweakSettings& inForce = state_.engine.tuning();
+    core::TweakSettings tuning = values;
+    tuning.sbZmax = inForce.sbZmax;
+    tuning.sbZmin = inForce.sbZmin;
+    tuning.seSmooth = inForce.seSmooth;
+    giveTuning(tuning);
+    // Unchanged values too: a poller or controller at rest looks at once.
+    wakePoller();
+    wakeStepTimer();
+}
+
+void TfmMain::giveTuning(const core::TweakSettings& tuning)
+{
+    const int64_t now = clockMs();
+    const core::Woken woken = state_.engine.setTuning(now, tuning);
+    if (woken.poller) {
+        pacePoller();
+    }
+    resumeStepTimer(woken.stepTick, now);
 }
 
 void TfmMain::setBand(int top, int height)
@@ -480,8 +509,8 @@ void TfmMain::FormCreate(const QString& iniPath)
     // The main window stands for the application: a stored minimized state minimizes it all.
     FormStorage1.setApplicationMinimize(applicationMinimized, minimizeApplication);
     state_.MainHidden = true;
-    state_.ring = core::SmoothingRing{};
-    state_.ZStep = 0;
+    // Its time 0 is the clock's start, where the step ticks' grid begins.
+    state_.engine = core::ZEngine(chainStartTuning());
     state_.FirstZTickDone = false;
     ClearTrack();
 }
@@ -533,18 +562,13 @@ void TfmMain::tmAskVLTimer()
     if (turning_ == nullptr) {
         return;
     }
-    const int64_t now = clockMs();
-    catchUpQuietPolls(now - 1);
     // A failed read leaves the record as it was: the last positions stay in force.
     services_.joystick.readPosition(static_cast<unsigned>(turning_->joyId()), state_.position);
     state_.RawX = static_cast<int32_t>(state_.position.wXpos);
     state_.RawY = static_cast<int32_t>(state_.position.wYpos);
     inputZ_ = core::inputZ(state_.position.wZpos);
-    zReadout_ = inputZ_;
     ComputeZ();
     UpdateIndicators();
-    polledMs_ = std::max(now, polledMs_);
-    restPollerIfQuiet();
 }
 
 int64_t TfmMain::clockMs() const
@@ -554,61 +578,20 @@ int64_t TfmMain::clockMs() const
         .count();
 }
 
-core::Sample TfmMain::heldSample() const
+// The poller's pace follows the engine: at rest it only looks for the device now and then.
+// Polls driven from outside the timer leave it alone.
+void TfmMain::pacePoller()
 {
-    return {state_.RawX, state_.RawY, state_.position.wZpos};
-}
-
-// Every millisecond is a poll, whether the timer ran or not: the polls it left out saw the
-// record as the last poll left it, with that poll's tuning. A poller rests only once more of
-// them leave ZOut alone, so they move just the ring's write position; a late timer may leave
-// out a few that count.
-void TfmMain::catchUpQuietPolls(int64_t throughMs)
-{
-    if (polledMs_ < 0 || throughMs <= polledMs_) {
-        return;
+    const int interval = state_.engine.pollIntervalMs();
+    if (tmAskVL_->interval() != interval) {
+        tmAskVL_->setInterval(interval);
     }
-    const std::optional<int32_t> zOut =
-        core::computeZRepeated(heldSample(), heldTuning_, state_.ring, throughMs - polledMs_);
-    polledMs_ = throughMs;
-    if (zOut && *zOut != state_.ZOut) {
-        state_.ZOut = *zOut;
-        zReadout_ = *zOut;
-        wakeStepTimer();
-    }
-}
-
-// The poller rests when nothing is left to settle and the device says when it speaks; reads
-// go on only at the pace of the look for plugged devices. Ticks driven from outside the timer
-// keep their pace.
-void TfmMain::restPollerIfQuiet()
-{
-    if (!tmAskVL_->isActive()) {
-        return;
-    }
-    setPollerResting(
-        core::pollerMayRest(services_.joystick.quietAt(static_cast<unsigned>(turning_->joyId())),
-                            heldSample(), heldTuning_, state_.ring, state_.ZOut));
-}
-
-void TfmMain::setPollerResting(bool resting)
-{
-    if (resting == pollerResting_) {
-        return;
-    }
-    pollerResting_ = resting;
-    tmAskVL_->setInterval(resting ? core::kRestingLookMs : core::kPollMs);
 }
 
 void TfmMain::wakePoller()
 {
-    setPollerResting(false);
-}
-
-void TfmMain::chainInputsChanged()
-{
-    wakePoller();
-    wakeStepTimer();
+    state_.engine.wakePoller();
+    pacePoller();
 }
 
 // The gate brings here, at most once per frame, what the polls since the last frame changed.
@@ -623,22 +606,21 @@ void TfmMain::showIndicators()
     if (!state_.MainHidden) {
         gZin_->setProgress(inputZ_);
         placeCrosshair();
-        gZ_->setProgress(state_.ZOut);
+        gZ_->setProgress(state_.engine.zOut());
     }
 }
 
 void TfmMain::ComputeZ()
 {
-    heldTuning_ = turning_->conditioningTuning();
-    const std::optional<int32_t> zOut = core::computeZ(heldSample(), heldTuning_, state_.ring);
-    shCirc_->setPenColor(zOut ? QColor(Qt::red) : QColor(Qt::black));
-    if (zOut) {
-        if (*zOut != state_.ZOut) {
-            wakeStepTimer();
-        }
-        state_.ZOut = *zOut;
-        zReadout_ = *zOut;
-    }
+    const int64_t now = clockMs();
+    const core::Sample read{state_.RawX, state_.RawY, state_.position.wZpos};
+    const bool deviceQuiet = services_.joystick.quietAt(static_cast<unsigned>(turning_->joyId()));
+    const core::PollResult polled =
+        state_.engine.poll(now, read, deviceQuiet, tmAskVL_->isActive());
+    shCirc_->setPenColor(polled.inside ? QColor(Qt::red) : QColor(Qt::black));
+    zReadout_ = polled.inside ? polled.zOut : inputZ_;
+    pacePoller();
+    resumeStepTimer(polled.stepWoken, now);
 }
 
 void TfmMain::MapAxesToIndicator()
@@ -673,7 +655,7 @@ void TfmMain::placeCrosshair()
 void TfmMain::ShowStepGlyph()
 {
     if (!state_.MainHidden) {
-        aimTG_->setFrame(core::stepGlyphFrame(state_.ZStep));
+        aimTG_->setFrame(core::stepGlyphFrame(state_.engine.zStep()));
     }
 }
 
@@ -718,60 +700,42 @@ void TfmMain::cbShowTrackClick()
 
 void TfmMain::tmZTimer()
 {
-    if (tmZ_->interval() != core::kStepTickMs) {
-        tmZ_->setInterval(core::kStepTickMs); // woken off the grid's beat: back on it
-    }
     if (!state_.FirstZTickDone) {
         state_.MainHidden = true;
         state_.FirstZTickDone = true;
     }
-    if (!sbMOVE_->down() || turning_ == nullptr) {
-        restStepTimer();
-        return;
+    const int64_t now = clockMs();
+    // Without the Tweak window there is nothing to step by.
+    const bool on = sbMOVE_->down() && turning_ != nullptr;
+    if (state_.engine.switchOn() != on) {
+        state_.engine.setSwitch(now, on);
     }
-    const core::StepInputs inputs{core::zModeFromIndex(turning_->zModeIndex()), gZ_->minValue(),
-                                  gZ_->maxValue(), turning_->hysteresis()};
-    const core::StepKey key = core::decideStep(inputs, state_.ZOut, state_.ZStep);
-    if (core::stepMayRest(key)) {
-        restStepTimer();
-        return;
+    const bool held = on && services_.keys.modifiersHeld(state_.HotKeyMods);
+    const core::TickResult ticked = state_.engine.tick(now, held, tmZ_->isActive());
+    if (ticked.key != core::StepKey::None) {
+        PressKey(ticked.key == core::StepKey::F11 ? platform::VkF11 : platform::VkF12);
+        ShowStepGlyph();
     }
-    // While a modifier of the hotkey is still held, the game would get e.g. Ctrl+Alt+F11:
-    // the tick waits for the key to be let go.
-    if (services_.keys.modifiersHeld(state_.HotKeyMods)) {
-        return;
+    // Ticks driven from outside the timer leave its pace alone.
+    if (ticked.resting) {
+        tmZ_->stop();
+    } else if (ticked.restarted) {
+        tmZ_->start(core::kStepTickMs);
     }
-    PressKey(key == core::StepKey::F11 ? platform::VkF11 : platform::VkF12);
-    // After a late tick the timer would catch up and send the next key a few milliseconds
-    // after this one; counted from this key, it comes a whole interval later.
-    if (tmZ_->isActive()) {
-        tmZ_->start();
-    }
-    state_.ZStep = core::stepAfter(state_.ZStep, key);
-    ShowStepGlyph();
 }
 
-// A tick that sends nothing is followed by ticks that send nothing until ZOut, a Tweak value
-// or the switch changes; each of those wakes the timer. Ticks driven from outside the timer
-// keep their pace.
-void TfmMain::restStepTimer()
-{
-    if (!tmZ_->isActive()) {
-        return;
-    }
-    tmZ_->stop();
-    stepResting_ = true;
-}
-
-// Back on the 20 ms grid the timer kept since it was created.
 void TfmMain::wakeStepTimer()
 {
-    if (!stepResting_) {
-        return;
+    const int64_t now = clockMs();
+    resumeStepTimer(state_.engine.wakeStepTick(now), now);
+}
+
+// Woken, the step timer comes back on the 20 ms grid it kept since it was created.
+void TfmMain::resumeStepTimer(bool woken, int64_t nowMs)
+{
+    if (woken) {
+        tmZ_->start(static_cast<int>(std::max<int64_t>(state_.engine.nextStepTickMs() - nowMs, 0)));
     }
-    stepResting_ = false;
-    const int64_t intoPeriod = clockMs() % core::kStepTickMs;
-    tmZ_->start(static_cast<int>((core::kStepTickMs - intoPeriod) % core::kStepTickMs));
 }
 
 void TfmMain::PressKey(std::uint8_t virtualKey)
@@ -783,7 +747,8 @@ void TfmMain::sbMOVEClick()
 {
     const WId previous = services_.foreground.activeWindow();
     const bool on = sbMOVE_->down();
-    wakeStepTimer();
+    const int64_t now = clockMs();
+    resumeStepTimer(state_.engine.setSwitch(now, on && turning_ != nullptr).stepTick, now);
     tray_->setAnimated(on);
     showStateInTray();
     if (signZ_ != nullptr) {

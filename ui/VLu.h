@@ -38,8 +38,9 @@ class TrayIcon;
 // The Indicators window, the application's main window: the XY indicator with the head's track
 // and crosshair, the input and output Z gauges, the numeric readouts and the orientation boxes.
 // It carries the poll timer (device read, conditioning, indicators), the step timer (F11/F12
-// injection), the Z-control switch, and the tray icon with its menu. The Tweak window reaches
-// it only as IndicatorSettings; it reads the Tweak window only as TweakValues.
+// injection), the Z-control switch, and the tray icon with its menu. The timers drive the Z
+// engine of the shared state and show what it holds. The Tweak window reaches it only as
+// IndicatorSettings; it reads the Tweak window only as TweakValues.
 class TfmMain : public QWidget, public IndicatorSettings
 {
     Q_OBJECT
@@ -76,7 +77,7 @@ public:
     int SmoothLevel() const;
     void setSmoothLevel(int level) override;
 
-    // What the Tweak values set here.
+    // What the Tweak values set here; the range and the level go to the engine.
     void setOutputMax(int bound) override;
     void setOutputMin(int bound) override;
     void setBand(int top, int height) override;
@@ -94,8 +95,9 @@ public:
     // Allows the close only when the window already counts as hidden; otherwise hides it.
     void FormCloseQuery(bool& canClose);
 
-    // Poller: read, readouts, input gauge, conditioning, indicators.
+    // Poller: read, readouts, input gauge, one poll of the engine, indicators.
     void tmAskVLTimer();
+    // The engine's poll of the record as read; the circle's colour and the Z readout follow it.
     void ComputeZ();
     void UpdateIndicators();
     void MapAxesToIndicator();
@@ -115,12 +117,10 @@ public:
     // The switch: tray animation, Z sign, foreground given back.
     void sbMOVEClick();
 
-    // Something the chain reads live changed (a Tweak value, the joystick ID): a poller or
-    // controller at rest takes it at once.
-    void chainInputsChanged() override;
+    void setTuning(const core::TweakSettings& values) override;
     // Whether the timers rest, waiting for the device, a setting or the switch.
-    bool pollerResting() const { return pollerResting_; }
-    bool stepResting() const { return stepResting_; }
+    bool pollerResting() const { return state_.engine.pollerResting(); }
+    bool stepResting() const { return state_.engine.stepResting(); }
 
     // Tray icon and menu.
     void RxTrayIconClick();
@@ -169,15 +169,15 @@ private:
     void showIndicators();
     void placeCrosshair();
 
-    // Quiet spells: the polls and ticks a timer at rest leaves out, and waking it.
+    // The engine's clock: milliseconds since the timers were created.
     int64_t clockMs() const;
-    core::Sample heldSample() const;
-    void catchUpQuietPolls(int64_t throughMs);
-    void restPollerIfQuiet();
-    void setPollerResting(bool resting);
+    // New tuning for the engine; a step tick it wakes is scheduled.
+    void giveTuning(const core::TweakSettings& tuning);
+    // The timers follow the pace the engine sets.
+    void pacePoller();
     void wakePoller();
-    void restStepTimer();
     void wakeStepTimer();
+    void resumeStepTimer(bool woken, int64_t nowMs);
 
     ZChainState& state_;
     Services services_;
@@ -220,13 +220,8 @@ private:
     int32_t shownY_ = INT_MIN;
     int32_t shownZ_ = INT_MIN;
 
-    // The poller's clock: millisecond n is poll n. -1 before the first poll.
+    // The engine's time 0: millisecond n is poll n, and the step ticks fall on its 20 ms grid.
     std::chrono::steady_clock::time_point clockStart_;
-    int64_t polledMs_ = -1;
-    // The tuning of the last poll: the left-out polls after it ran with it.
-    core::ConditioningTuning heldTuning_{};
-    bool pollerResting_ = false;
-    bool stepResting_ = false;
 };
 
 } // namespace vistrel::ui

@@ -93,7 +93,8 @@ void BM_tmZTimer_OnNoKey(benchmark::State& state)
 {
     Program program(false);
     sbMOVE(*program.main)->setDown(true);
-    program.state.ZOut = (gZ(*program.main)->minValue() + gZ(*program.main)->maxValue()) / 2;
+    program.state.engine.place((gZ(*program.main)->minValue() + gZ(*program.main)->maxValue()) / 2,
+                               0);
     for (auto _ : state) {
         program.main->tmZTimer();
     }
@@ -108,13 +109,14 @@ void BM_tmZTimer_OnKey(benchmark::State& state)
     sbMOVE(*program.main)->setDown(true);
     const int above = gZ(*program.main)->maxValue() + 1000;
     const int below = gZ(*program.main)->minValue() - 1000;
-    program.state.ZOut = above;
+    program.state.engine.place(above, 0);
     std::int64_t keys = 0;
     for (auto _ : state) {
-        if (program.state.ZStep == 6) {
-            program.state.ZOut = below;
-        } else if (program.state.ZStep == -6) {
-            program.state.ZOut = above;
+        const int32_t step = program.state.engine.zStep();
+        if (step == 6) {
+            program.state.engine.place(below, step);
+        } else if (step == -6) {
+            program.state.engine.place(above, step);
         }
         program.main->tmZTimer();
         if ((++keys & 4095) == 0) {

@@ -344,3 +344,32 @@ TEST(ZEngine, SwitchedOffItSendsNothingWhateverZOutDoes)
     EXPECT_EQ(off.key, StepKey::None);
     EXPECT_TRUE(off.resting);
 }
+
+// A driver that takes the controller up part-way: the tick acts on the placed state, and ZStep
+// stays within its limits.
+TEST(ZEngine, TicksActOnAPlacedZOutAndZStep)
+{
+    const struct
+    {
+        int32_t zOut;
+        int32_t zStep;
+        int32_t placedStep;
+        StepKey key;
+    } cases[] = {
+        {65501, 5, 5, StepKey::F11},  // above Zmax, one step below the limit
+        {65501, 9, 6, StepKey::None}, // beyond the limit: at +6 nothing more
+        {50, -9, -6, StepKey::None},  // below Zmin at -6
+        {50, 0, 0, StepKey::F12},     // below Zmin from 0
+        {30000, 2, 2, StepKey::F12},  // mode "3" inside the range goes back to 0
+    };
+    for (const auto& c : cases) {
+        ZEngine engine(plain());
+        engine.setSwitch(0, true);
+        engine.place(c.zOut, c.zStep);
+        EXPECT_EQ(engine.zOut(), c.zOut);
+        EXPECT_EQ(engine.zStep(), c.placedStep) << "ZStep " << c.zStep;
+        const TickResult tick = engine.tick(20, false);
+        EXPECT_EQ(tick.key, c.key) << "ZOut " << c.zOut << " ZStep " << c.zStep;
+        EXPECT_EQ(tick.zStep, stepAfter(c.placedStep, c.key));
+    }
+}

@@ -75,7 +75,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(main.pollerResting() && main.stepResting(), kPatienceMs);
         QCOMPARE(main.tmAskVL()->interval(), 100);
         QVERIFY(!main.tmZ()->isActive());
-        QCOMPARE(program.state().ZOut, 34000);
+        QCOMPARE(program.state().engine.zOut(), 34000);
 
         // The device speaks: read at once, then rest again once settled.
         place(device, 33000, 32767, 34000);
@@ -91,15 +91,15 @@ private slots:
 
         // A lean past the range: ZOut climbs as the ring fills, the timer wakes and walks up.
         place(device, 33000, 32767, 40000);
-        QTRY_COMPARE_WITH_TIMEOUT(program.state().ZStep, 6, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(program.state().engine.zStep(), 6, kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(main.stepResting() && main.pollerResting(), kPatienceMs);
-        QCOMPARE(program.state().ZOut, 40000);
+        QCOMPARE(program.state().engine.zOut(), 40000);
         QCOMPARE(fakes.keys->log(), keys("F11", 6));
 
         // A setting: with Zmax raised, 40000 lies inside the band and the walk goes back.
         fakes.keys->clearLog();
         sbZmax(turning)->setValue(60000);
-        QTRY_COMPARE_WITH_TIMEOUT(program.state().ZStep, 0, kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(program.state().engine.zStep(), 0, kPatienceMs);
         QTRY_VERIFY_WITH_TIMEOUT(main.stepResting(), kPatienceMs);
         QCOMPARE(fakes.keys->log(), keys("F12", 6));
     }

@@ -86,6 +86,7 @@ private slots:
     void showTrackStartsAtHead();
 
     void activationReappliesTweakValues();
+    void tweakValuesReachTheEngine();
 
     void stepControllerWalks_data();
     void stepControllerWalks();
@@ -148,7 +149,7 @@ void VLuTest::pollShowsReadingsAndConditionedZ()
     QTEST(lbX(*w->main)->text(), "lbX");
     QCOMPARE(lbY(*w->main)->text(), plugged ? QStringLiteral("32767") : QStringLiteral("0"));
     QTEST(lbZ(*w->main)->text(), "lbZ");
-    QTEST(w->state.ZOut, "zOut");
+    QTEST(w->state.engine.zOut(), "zOut");
     QTEST(shCirc(*w->main)->pen().color(), "pen");
     QCOMPARE(gZin(*w->main)->progress(), plugged ? 40000 : 65535);
 }
@@ -160,7 +161,7 @@ void VLuTest::pollOfHiddenWindowOnlyRunsTheChain()
 
     w->main->tmAskVLTimer();
 
-    QCOMPARE(w->state.ZOut, 42500);
+    QCOMPARE(w->state.engine.zOut(), 42500);
     QCOMPARE(lbX(*w->main)->text(), QStringLiteral("00000"));
     QCOMPARE(lbZ(*w->main)->text(), QStringLiteral("00000"));
     QCOMPARE(gZin(*w->main)->progress(), 0);
@@ -385,6 +386,31 @@ void VLuTest::activationReappliesTweakValues()
     QCOMPARE(w->joystick.log(), QStringLiteral("caps 0;"));
 }
 
+void VLuTest::tweakValuesReachTheEngine()
+{
+    const core::TweakSettings& tuning = w->state.engine.tuning();
+    // Before the range's handlers run, the engine keeps the gauge's design range.
+    seXZk(*w->turning)->setValue(7);
+    QCOMPARE(tuning.seXZk, 7);
+    QCOMPARE(tuning.sbZmax, 35500);
+    QCOMPARE(tuning.sbZmin, 30000);
+
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w->main.get(), &activate);
+    sbHisteresis(*w->turning)->setValue(33);
+    rgZtype(*w->turning)->setItemIndex(0);
+    sbZmax(*w->turning)->setValue(50000);
+
+    QCOMPARE(tuning.sbHisteresis, 33);
+    QCOMPARE(tuning.rgZtype, 0);
+    QCOMPARE(tuning.seXZk, 7);
+    QCOMPARE(tuning.sbZmax, 50000);
+    QCOMPARE(tuning.sbZmin, 100);
+    // The output gauge shows the engine's range.
+    QCOMPARE(gZ(*w->main)->maxValue(), 50000);
+    QCOMPARE(gZ(*w->main)->minValue(), 100);
+}
+
 void VLuTest::stepControllerWalks_data()
 {
     QTest::addColumn<int>("mode");
@@ -418,17 +444,16 @@ void VLuTest::stepControllerWalks()
     sbHisteresis(*w->turning)->setValue(hysteresis);
     sbMOVE(*w->main)->setDown(true);
     w->state.MainHidden = false;
-    w->state.ZOut = zOut;
-    w->state.ZStep = fromStep;
+    w->state.engine.place(zOut, fromStep);
 
     for (int tick = 0; tick < 14; ++tick) {
         w->main->tmZTimer();
     }
 
     QTEST(w->keys.log(), "keys");
-    QTEST(w->state.ZStep, "toStep");
+    QTEST(w->state.engine.zStep(), "toStep");
     if (!w->keys.log().isEmpty()) {
-        QCOMPARE(aimTG(*w->main)->frame(), w->state.ZStep + 6);
+        QCOMPARE(aimTG(*w->main)->frame(), w->state.engine.zStep() + 6);
     }
 }
 
@@ -449,7 +474,7 @@ void VLuTest::stepControllerUsesDesignRangeUntilHandlersRun()
 {
     rgZtype(*w->turning)->setItemIndex(0);
     sbMOVE(*w->main)->setDown(true);
-    w->state.ZOut = 35501;
+    w->state.engine.place(35501, 0);
     w->main->tmZTimer();
     QCOMPARE(w->keys.log(), kF11);
     // Hidden: the glyph keeps the window description's frame.
@@ -461,20 +486,20 @@ void VLuTest::stepControllerWaitsForHotKeyModifiers()
     w->main->FormActivate();
     rgZtype(*w->turning)->setItemIndex(0);
     sbMOVE(*w->main)->setDown(true);
-    w->state.ZOut = 65501;
+    w->state.engine.place(65501, 0);
     w->state.HotKeyMods = platform::ModControl | platform::ModAlt;
     w->keys.setHeldModifiers(platform::ModControl);
 
     w->main->tmZTimer();
     w->main->tmZTimer();
     QCOMPARE(w->keys.log(), QString());
-    QCOMPARE(w->state.ZStep, 0);
+    QCOMPARE(w->state.engine.zStep(), 0);
 
     // Shift is no part of the hotkey: it does not hold the key back.
     w->keys.setHeldModifiers(platform::ModShift);
     w->main->tmZTimer();
     QCOMPARE(w->keys.log(), kF11);
-    QCOMPARE(w->state.ZStep, 1);
+    QCOMPARE(w->state.engine.zStep(), 1);
 }
 
 void VLuTest::switchAnimatesShowsSignGivesForegroundBack()
