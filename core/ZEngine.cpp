@@ -81,6 +81,11 @@ void ZEngine::takeZOut(int32_t zOut, int64_t nowMs)
     wakeStepTick(nowMs);
 }
 
+StepKey ZEngine::dueKey() const
+{
+    return switchOn_ ? decideStep(stepInputs_, zOut_, zStep_) : StepKey::None;
+}
+
 TickResult ZEngine::tick(int64_t nowMs, bool modifiersHeld, bool paced)
 {
     // The first tick after a wake runs off the period's beat and starts it again.
@@ -89,7 +94,7 @@ TickResult ZEngine::tick(int64_t nowMs, bool modifiersHeld, bool paced)
     TickResult result;
     result.zOut = zOut_;
     result.zStep = zStep_;
-    const StepKey key = switchOn_ ? decideStep(stepInputs_, zOut_, zStep_) : StepKey::None;
+    const StepKey key = dueKey();
     if (stepMayRest(key)) {
         restStepTick(paced);
         result.resting = stepResting_;

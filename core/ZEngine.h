@@ -101,6 +101,10 @@ public:
     // The last millisecond polled or caught up; -1 before the first poll.
     int64_t polledMs() const { return polledMs_; }
 
+    // The key a tick now would send, held modifiers aside: a driver asks the keyboard for
+    // them only when there is one.
+    StepKey dueKey() const;
+
     // What the step controller reads of a tuning: mode, output range, hysteresis.
     static StepInputs stepInputsOf(const TweakSettings& tuning);
 

@@ -710,7 +710,9 @@ void TfmMain::tmZTimer()
     if (state_.engine.switchOn() != on) {
         state_.engine.setSwitch(now, on);
     }
-    const bool held = on && services_.keys.modifiersHeld(state_.HotKeyMods);
+    // Asked only when a key is due: the keyboard answers over the wire to the X server.
+    const bool held = state_.engine.dueKey() != core::StepKey::None &&
+                      services_.keys.modifiersHeld(state_.HotKeyMods);
     const core::TickResult ticked = state_.engine.tick(now, held, tmZ_->isActive());
     if (ticked.key != core::StepKey::None) {
         PressKey(ticked.key == core::StepKey::F11 ? platform::VkF11 : platform::VkF12);

@@ -10,12 +10,19 @@ class FakeKeyInjector final : public KeyInjector, public Recorder
 {
 public:
     void pressKey(std::uint8_t virtualKey) override;
-    bool modifiersHeld(unsigned modifiers) const override { return (held_ & modifiers) != 0; }
+    bool modifiersHeld(unsigned modifiers) const override
+    {
+        ++modifierQueries_;
+        return (held_ & modifiers) != 0;
+    }
 
     void setHeldModifiers(unsigned modifiers) { held_ = modifiers; }
+    // How often the keyboard was asked for held modifiers: a real one answers over the wire.
+    int modifierQueries() const { return modifierQueries_; }
 
 private:
     unsigned held_ = 0;
+    mutable int modifierQueries_ = 0;
 };
 
 } // namespace vistrel::platform::fake

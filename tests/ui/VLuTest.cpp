@@ -486,9 +486,13 @@ void VLuTest::stepControllerWaitsForHotKeyModifiers()
     w->main->FormActivate();
     rgZtype(*w->turning)->setItemIndex(0);
     sbMOVE(*w->main)->setDown(true);
-    w->state.engine.place(65501, 0);
     w->state.HotKeyMods = platform::ModControl | platform::ModAlt;
     w->keys.setHeldModifiers(platform::ModControl);
+    // A tick with no key due does not ask the keyboard.
+    w->state.engine.place(32767, 0);
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.modifierQueries(), 0);
+    w->state.engine.place(65501, 0);
 
     w->main->tmZTimer();
     w->main->tmZTimer();
