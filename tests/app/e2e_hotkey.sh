@@ -29,6 +29,16 @@ settled_count() {
     echo "$n"
 }
 
+# wait_more KEYSYM N MESSAGE: xev has seen more than N presses of KEYSYM. The first key may be a
+# while coming on a loaded machine: a count settles only after it.
+wait_more() {
+    local deadline=$(_x_deadline $X_TIMEOUT)
+    until [ "$(x_key_count "$1")" -gt "$2" ]; do
+        _x_in_time "$deadline" || x_fail "$3"
+        sleep 0.05
+    done
+}
+
 e2e_start
 # The Indicators window shown once applies the Tweak window's output range (100..65500).
 e2e_tray_click
@@ -44,6 +54,7 @@ xdotool key F7
 wait_sign shown
 x_screenshot hotkey-sign >/dev/null
 x_wait_active "$X_XEV_WIN" 1
+wait_more F12 0 "no F12 after switching on"
 down=$(settled_count F12)
 [ "$down" -ge 1 ] && [ "$down" -le 6 ] || x_fail "$down F12 after switching on"
 x_sentinel
@@ -95,6 +106,7 @@ wait_sign shown
 sleep 0.4
 [ "$(x_key_count F12)" -eq "$f12" ] || x_fail "F12 injected while Ctrl+Shift were held"
 xdotool keyup F8 shift ctrl
+wait_more F12 "$f12" "no F12 after the new hotkey switched on"
 back=$(settled_count F12)
 [ "$back" -gt "$f12" ] || x_fail "no F12 after the new hotkey switched on"
 # Every injected key arrived with no modifier down.
