@@ -46,7 +46,14 @@ public:
     // watched and has said nothing since it was last read, or there is none (a plugged one
     // shows at a read some time later). False wherever nothing watches the devices.
     virtual bool quietAt(unsigned /*id*/) { return false; }
-    // Called on this thread when a watched device speaks after a read found it quiet.
+    // Whether nothing needs to read `id` until a handler below is called: the device there
+    // calls the speak handler for its reports, and a device plugged in at an empty ID or pulled
+    // out calls the devices-changed handler. False where nothing watches (no event loop, a
+    // device without a kernel node, a watch that failed): such a device is polled.
+    virtual bool watchedAt(unsigned /*id*/) { return false; }
+    // Called on this thread, from the event loop, when a watched device speaks: at least once
+    // for every report of a device at a watched ID (once for reports that arrived together),
+    // so the next read takes what it said.
     // NOLINTNEXTLINE(performance-unnecessary-value-param): implementations keep the handler
     virtual void setSpeakHandler(std::function<void()> /*handler*/) {}
 
