@@ -3,6 +3,8 @@
 #include "settings/AtomicFile.h"
 #include "settings/IniText.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace vistrel::settings {
@@ -10,6 +12,28 @@ namespace vistrel::settings {
 namespace {
 
 IniFile::Hold* holding = nullptr;
+
+// What a file held before a write: nothing when it is absent. Empty when it is there but
+// cannot be read: writing over it would lose what it holds.
+std::optional<std::optional<std::string>> readBefore(const std::filesystem::path& target)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(target, ec)) {
+        return std::optional<std::string>();
+    }
+    std::optional<std::string> text = readWholeFile(target);
+    if (!text) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// A text the file already holds is not written again.
+bool replaceUnlessHeld(const std::filesystem::path& target, const std::string& text,
+                       const std::optional<std::string>& before)
+{
+    return (before && text == *before) || replaceFile(target, text);
+}
 
 } // namespace
 
@@ -66,22 +90,12 @@ bool IniFile::write(std::string_view section, const Values& values)
                 return true;
             }
         }
-        std::optional<std::string> before;
-        std::error_code ec;
-        if (std::filesystem::exists(target, ec)) {
-            before = readWholeFile(target);
-            if (!before) {
-                return false;
-            }
-        }
-        IniText text(before.value_or(std::string()));
-        if (!text.setAll(section, values)) {
+        const auto before = readBefore(target);
+        if (!before) {
             return false;
         }
-        if (before && text.text() == *before) {
-            return true; // already on disk as asked
-        }
-        return replaceFile(target, text.text());
+        IniText text(before->value_or(std::string()));
+        return text.setAll(section, values) && replaceUnlessHeld(target, text.text(), *before);
     } catch (...) {
         return false;
     }
@@ -115,17 +129,13 @@ IniText* IniFile::Hold::textFor(const std::filesystem::path& target)
         // A link turned elsewhere meanwhile: that write goes its own way.
         return target == target_ ? text_.get() : nullptr;
     }
-    std::error_code ec;
-    std::optional<std::string> before;
-    if (std::filesystem::exists(target, ec)) {
-        before = readWholeFile(target);
-        if (!before) {
-            return nullptr;
-        }
+    auto before = readBefore(target);
+    if (!before) {
+        return nullptr;
     }
     target_ = target;
-    text_ = std::make_unique<IniText>(before.value_or(std::string()));
-    before_ = std::move(before);
+    text_ = std::make_unique<IniText>(before->value_or(std::string()));
+    before_ = std::move(*before);
     return text_.get();
 }
 
@@ -135,10 +145,7 @@ bool IniFile::Hold::commit()
         return true;
     }
     pending_ = false;
-    if (before_ && text_->text() == *before_) {
-        return true; // already on disk as asked
-    }
-    if (!replaceFile(target_, text_->text())) {
+    if (!replaceUnlessHeld(target_, text_->text(), before_)) {
         return false;
     }
     before_ = text_->text();
