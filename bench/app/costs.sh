@@ -9,12 +9,16 @@
 #   BENCH_DIR  where vistrel-bench-floor and vistrel-bench-program were built
 #   SECONDS    length of each measurement (default 10)
 #   PROGRAM, EVDEV_BED  the program as it ships and tests/support's vistrel-evdev-bed: adds
-#              the tray with a head tracker on an emulated kernel event node, the road of a
-#              real device (udev, the event node, SDL's Linux backend): at rest, then moving
-#              (the bed reports every 4 ms) with Z control off and on
+#              the program on emulated kernel input devices, the road of a real device (udev,
+#              the event node, SDL's Linux backend): at rest with no device and with a head
+#              tracker that reported once, the tray's eye moving and still; then in flight,
+#              the bed writing a report every 4 ms, with Z control off and on, beside evtest
+#              reading the same node (three runs of each, medians)
 # Prints "result NAME VALUE" lines: CPU in percent of one core, wake-ups per second (the
 # times a thread of the process was put on a processor, the third figure of
-# /proc/PID/task/*/schedstat, summed over its threads), resident memory in KiB.
+# /proc/PID/task/*/schedstat, summed over its threads), resident memory in KiB; in flight,
+# wake-ups per report (over the reports the bed wrote in the same seconds) and the reports
+# per second, each run's figures on "flight NAME_RUN VALUE" lines before the medians.
 set -euo pipefail
 
 bench=$1
@@ -33,6 +37,13 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
+forget() { # forget PID: a process already ended and waited for
+    local p kept=()
+    for p in "${pids[@]}"; do
+        [ "$p" = "$1" ] || kept+=("$p")
+    done
+    pids=("${kept[@]}")
+}
 
 xserver=$(pgrep -P "$PPID" -x Xvfb || true)
 [ -n "$xserver" ] || { echo "costs.sh: run me under scripts/xrun (no Xvfb beside me)" >&2; exit 2; }
@@ -105,8 +116,11 @@ kill -TERM "$prog"
 wait "$prog" 2>/dev/null || true
 pids=("$floor" ${peer:+"$peer"})
 
-# The program as it ships with a head tracker on an emulated event node that reported once
-# and rests. Its resident memory is left out: the emulation's libraries are preloaded into it.
+# The program as it ships, on the emulated kernel input devices (tests/support/evdev): at rest
+# with no device and with a head tracker that reported once, the eye moving (as from start)
+# and still (after Z control was switched on and off); then in flight, the bed writing a
+# report every 4 ms, beside evtest reading the same node. Its resident memory is left out:
+# the emulation's libraries are preloaded into it.
 if [ -n "$real_program" ] && [ -n "$evdev_bed" ]; then
     mkdir -p "$tmp/real" "$tmp/bed"
     cp "$real_program" "$tmp/real/vistrel"
@@ -120,32 +134,93 @@ if [ -n "$real_program" ] && [ -n "$evdev_bed" ]; then
     }
     state=
     read -r -t 10 state rest <&"${BED[0]}" || true
-    node=
     if [ "$state" = ready ]; then
         read -r bed_dir bed_preload <<<"$rest"
+        bed_env=(UMOCKDEV_DIR="${bed_dir#UMOCKDEV_DIR=}" LD_PRELOAD="${bed_preload#LD_PRELOAD=}")
+        start_real() {
+            env "${bed_env[@]}" "$tmp/real/vistrel" >>"$tmp/real.log" 2>&1 &
+            real=$!
+            pids+=("$real")
+            sleep 2
+        }
+        stop_real() {
+            kill -TERM "$real"
+            wait "$real" 2>/dev/null || true
+            forget "$real"
+        }
+        # The eye moves from start; Z control switched on and off again, it stands still.
+        still_eye() {
+            xdotool key F7
+            sleep 0.5
+            xdotool key F7
+            sleep 1
+        }
+        start_real
+        measure rest_none_eye "$real"
+        still_eye
+        measure rest_none_still "$real"
+        stop_real
         # At rest in the middle, as the virtual one below.
         node=$(bed plug buttonless) && bed move $node 32767 32767 34735 >/dev/null || node=
     fi
-    if [ -n "$node" ]; then
-        UMOCKDEV_DIR=${bed_dir#UMOCKDEV_DIR=} LD_PRELOAD=${bed_preload#LD_PRELOAD=} \
-            "$tmp/real/vistrel" >"$tmp/real.log" 2>&1 &
-        real=$!
-        pids+=("$real")
-        sleep 2
-        measure evdev_rest "$real"
-        # The head moving, a report every 4 ms written by the bed: the wake-ups of a real
-        # device's reports, Z control off and on.
-        if bed wave $node >/dev/null; then
-            sleep 1
-            measure evdev_moving "$real"
-            xdotool key F7
-            sleep 1
-            measure evdev_moving_on "$real"
-            xdotool key F7
+    if [ -n "${node:-}" ]; then
+        start_real
+        measure rest_node_eye "$real"
+        still_eye
+        measure rest_node_still "$real"
+        # In flight: the program (Z control off, then on) and evtest on the same node, in the
+        # same seconds; wake-ups per report are a process's wake-ups over the reports the bed
+        # wrote meanwhile. Three runs of each, medians at the end.
+        env "${bed_env[@]}" evtest "/dev/input/event${node// /}" >/dev/null 2>&1 &
+        evtest=$!
+        pids+=("$evtest")
+        # flight NAME RUN: the program and evtest side by side over SECONDS.
+        flight() {
+            local sent0 sent1 p0 p1 pw0 pw1 e0 e1 ew0 ew1 start end
+            sent0=$(bed sent) || return 1
+            start=$(now_us)
+            p0=$(cpu_ns "$real") pw0=$(runs "$real") e0=$(cpu_ns "$evtest") ew0=$(runs "$evtest")
+            sleep "$seconds"
+            p1=$(cpu_ns "$real") pw1=$(runs "$real") e1=$(cpu_ns "$evtest") ew1=$(runs "$evtest")
+            end=$(now_us)
+            sent1=$(bed sent) || return 1
+            awk -v n="$1_$2" -v r=$((sent1 - sent0)) -v us=$((end - start)) \
+                -v p=$((p1 - p0)) -v pw=$((pw1 - pw0)) -v e=$((e1 - e0)) -v ew=$((ew1 - ew0)) 'BEGIN {
+                    printf "flight reports_per_s_%s %.1f\n", n, r * 1e6 / us
+                    printf "flight cpu_%s %.2f\nflight cpu_evtest_%s %.2f\n", n, p / us / 10, n, e / us / 10
+                    if (r > 0)
+                        printf "flight wpr_%s %.3f\nflight wpr_evtest_%s %.3f\n", n, pw / r, n, ew / r
+                }'
+        }
+        if bed wave $node >/dev/null && sleep 1 && kill -0 "$evtest" 2>/dev/null; then
+            for run in 1 2 3; do
+                flight flight_off $run
+                xdotool key F7
+                sleep 1
+                flight flight_on $run
+                xdotool key F7
+                sleep 0.5
+            done >"$tmp/flight.txt"
             bed still >/dev/null
+            cat "$tmp/flight.txt"
+            # The median of the three runs of each figure.
+            awk '$1 == "flight" {
+                    k = $2; sub(/_[0-9]+$/, "", k); v[k] = v[k] " " $3 }
+                END {
+                    for (k in v) {
+                        n = split(substr(v[k], 2), a, " ")
+                        for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++)
+                            if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
+                        printf "result %s %s\n", k, a[int((n + 1) / 2)]
+                    }
+                }' "$tmp/flight.txt"
+        else
+            echo "costs.sh: evtest did not start or the bed did not wave; in flight is left out" >&2
         fi
-        kill -TERM "$real"
-        wait "$real" 2>/dev/null || true
+        kill -TERM "$evtest" 2>/dev/null || true
+        wait "$evtest" 2>/dev/null || true
+        forget "$evtest"
+        stop_real
     else
         echo "costs.sh: no emulated device ($state ${rest:-}), its state is left out" >&2
     fi

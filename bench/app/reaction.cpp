@@ -4,22 +4,34 @@
 // Z control is switched on with the hotkey, as a user would.
 //
 // Usage: vistrel-bench-reaction [--crossings N] [--above Z] [--inside Z] [--keys K]
-//                               -- PROGRAM [ARGS...]
-// PROGRAM reads device lines on its standard input ("plug", "axes X Y Z"); its settings file
-// must put the output range and mode so that input Z `above` walks K steps up with F11 and
-// `inside` walks them back with F12. Prints one line per crossing, then "result NAME VALUE"
-// lines; exit status 1 when a key was missing or extra.
+//                               [--bed EVDEV_BED] -- PROGRAM [ARGS...]
+// PROGRAM reads device lines on its standard input ("plug", "axes X Y Z"); with --bed it is
+// the program as it ships instead, and its head tracker an emulated kernel event node
+// (tests/support's vistrel-evdev-bed, started here), the road a real device takes. Its
+// settings file must put the output range and mode so that input Z `above` walks K steps up
+// with F11 and `inside` walks them back with F12. Prints one line per crossing, then
+// "result NAME VALUE" lines; exit status 1 when a key was missing or extra.
 #include "bench/app/Child.h"
 #include "bench/app/XClient.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <poll.h>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,7 +51,108 @@ struct Options
     int above = 61000;
     int inside = 35000;
     int keys = 6;
+    std::string bed;
     std::vector<std::string> program;
+};
+
+// The emulated input devices' process: one command a line, each answered "ok ..." or
+// "error ...". Ended (SIGTERM, then waited for) with this object.
+class Bed
+{
+public:
+    explicit Bed(const std::string& exe)
+    {
+        int in[2] = {-1, -1};
+        int out[2] = {-1, -1};
+        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+            throw std::runtime_error("no pipe for the device bed");
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        to_ = in[1];
+        from_ = out[0];
+        std::string ready;
+        try {
+            ready = readLine();
+        } catch (const std::exception&) {
+            end();
+            throw;
+        }
+        if (ready.rfind("ready UMOCKDEV_DIR=", 0) != 0 ||
+            ready.find(" LD_PRELOAD=") == std::string::npos) {
+            end();
+            throw std::runtime_error("device bed: " + ready);
+        }
+        // "ready UMOCKDEV_DIR=<dir> LD_PRELOAD=<preloads>": what the program needs to see it.
+        const auto preload = ready.find(" LD_PRELOAD=");
+        root_ = ready.substr(std::strlen("ready UMOCKDEV_DIR="),
+                             preload - std::strlen("ready UMOCKDEV_DIR="));
+        preload_ = ready.substr(preload + std::strlen(" LD_PRELOAD="));
+    }
+    ~Bed() { end(); }
+    Bed(const Bed&) = delete;
+    Bed& operator=(const Bed&) = delete;
+
+    // Sends one command and returns what follows "ok"; throws on an error or no answer.
+    std::string command(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        if (::write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+            throw std::runtime_error("the device bed is gone");
+        }
+        const std::string answer = readLine();
+        if (answer.rfind("ok", 0) != 0) {
+            throw std::runtime_error("device bed, " + line + ": " + answer);
+        }
+        return answer.size() > 3 ? answer.substr(3) : std::string();
+    }
+    const std::string& root() const { return root_; }
+    const std::string& preload() const { return preload_; }
+
+private:
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+    std::string root_;
+    std::string preload_;
+
+    void end()
+    {
+        ::close(to_);
+        ::close(from_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = -1;
+        }
+    }
+    std::string readLine()
+    {
+        std::string line;
+        for (;;) {
+            pollfd p{from_, POLLIN, 0};
+            const int ready = ::poll(&p, 1, 10000);
+            if (ready < 0 && errno == EINTR) {
+                continue;
+            }
+            char c = 0;
+            if (ready <= 0 || ::read(from_, &c, 1) != 1) {
+                throw std::runtime_error("no answer from the device bed");
+            }
+            if (c == '\n') {
+                return line;
+            }
+            line += c;
+        }
+    }
 };
 
 std::string axesLine(int inputZ)
@@ -96,6 +209,8 @@ bool parse(int argc, char* argv[], Options& o)
             o.inside = value;
         } else if (std::strcmp(argv[i], "--keys") == 0) {
             o.keys = value;
+        } else if (std::strcmp(argv[i], "--bed") == 0) {
+            o.bed = argv[i + 1];
         } else {
             return false;
         }
@@ -110,13 +225,34 @@ bool parse(int argc, char* argv[], Options& o)
 int measure(const Options& o)
 {
     XClient x;
-    Child program(o.program, true);
+    std::optional<Bed> bed;
+    std::string node;
+    if (!o.bed.empty()) {
+        bed.emplace(o.bed);
+        node = bed->command("plug buttonless");
+        // Only the program sees the devices.
+        ::setenv("UMOCKDEV_DIR", bed->root().c_str(), 1);
+        ::setenv("LD_PRELOAD", bed->preload().c_str(), 1);
+    }
+    Child program(o.program, !bed);
+    ::unsetenv("UMOCKDEV_DIR");
+    ::unsetenv("LD_PRELOAD");
+    // Leans the head to input Z: a line to the program, or a report written to the node.
+    const std::function<void(int)> lean = [&](int inputZ) {
+        if (bed) {
+            bed->command("move " + node + " 32767 32767 " + std::to_string(65535 - inputZ));
+        } else {
+            program.writeLine(axesLine(inputZ));
+        }
+    };
     if (!x.waitTrayIcon(program.pid(), Clock::now() + std::chrono::seconds(10))) {
         std::fprintf(stderr, "no tray icon within 10 s\n");
         return 2;
     }
-    program.writeLine("plug");
-    program.writeLine(axesLine(o.inside));
+    if (!bed) {
+        program.writeLine("plug");
+    }
+    lean(o.inside);
     if (!x.openKeyWindow("vistrel-bench-keys", Clock::now() + std::chrono::seconds(5))) {
         std::fprintf(stderr, "the key window did not show\n");
         return 2;
@@ -145,9 +281,9 @@ int measure(const Options& o)
     for (int n = 1; n <= o.crossings; ++n) {
         std::this_thread::sleep_for(std::chrono::microseconds(pauseUs(random)));
         const Clock::time_point crossed = Clock::now();
-        program.writeLine(axesLine(o.above));
+        lean(o.above);
         const Walk up = takeWalk(x, kF11, o.keys);
-        program.writeLine(axesLine(o.inside));
+        lean(o.inside);
         const Walk down = takeWalk(x, kF12, o.keys);
 
         missing += (o.keys - up.wanted) + (o.keys - down.wanted);
@@ -181,7 +317,7 @@ int main(int argc, char* argv[])
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr, "usage: vistrel-bench-reaction [--crossings N] [--above Z] "
-                             "[--inside Z] [--keys K] -- PROGRAM [ARGS...]\n");
+                             "[--inside Z] [--keys K] [--bed EVDEV_BED] -- PROGRAM [ARGS...]\n");
         return 2;
     }
     try {

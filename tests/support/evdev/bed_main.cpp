@@ -9,6 +9,8 @@
 //   wave N [PERIOD_MS]                   -> ok          (a head moving by itself: a report
 //                                           every PERIOD_MS, default 4, until "still")
 //   still                                -> ok
+//   sent                                 -> ok COUNT    (the reports written to the node since
+//                                           the last "wave"; a reader's costs per report)
 // Ends, taking everything down, at the end of its input or on SIGTERM/SIGINT.
 #include "EvdevBed.h"
 
@@ -36,7 +38,8 @@ struct Wave
 {
     int timer = -1;
     int node = -1;
-    long reports = 0;
+    long reports = 0; // periods gone by: the wave's clock
+    long sent = 0;    // reports written
     int periodMs = 4;
 
     void start(int n, int period)
@@ -44,6 +47,7 @@ struct Wave
         node = n;
         periodMs = period;
         reports = 0;
+        sent = 0;
         const long ns = period * 1000000L;
         const itimerspec every{{ns / 1000000000L, ns % 1000000000L},
                                {ns / 1000000000L, ns % 1000000000L}};
@@ -68,6 +72,7 @@ struct Wave
         bed.move(node, 32767 + static_cast<int>(20000 * std::cos(2.1 * t)),
                  32767 + static_cast<int>(14000 * std::sin(3.3 * t)),
                  32767 + static_cast<int>(25000 * std::sin(0.7 * t)));
+        ++sent;
     }
 };
 
@@ -133,6 +138,9 @@ std::string run(EvdevBed& bed, Wave& wave, const std::string& line)
     if (verb == "still") {
         wave.stop();
         return "ok";
+    }
+    if (verb == "sent") {
+        return "ok " + std::to_string(wave.sent);
     }
     return "error unknown command: " + verb;
 }
