@@ -53,7 +53,8 @@ public:
     virtual bool watchedAt(unsigned /*id*/) { return false; }
     // Called on this thread, from the event loop, when a watched device speaks: at least once
     // for every report of a device at a watched ID (once for reports that arrived together),
-    // so the next read takes what it said.
+    // so the next read takes what it said. A device not read since it last spoke says
+    // nothing more until its ID is read again: one nobody reads costs nothing.
     // NOLINTNEXTLINE(performance-unnecessary-value-param): implementations keep the handler
     virtual void setSpeakHandler(std::function<void()> /*handler*/) {}
 

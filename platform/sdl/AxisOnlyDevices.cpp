@@ -1,7 +1,7 @@
 #include "platform/sdl/AxisOnlyDevices.h"
 
-#include "platform/sdl/DeviceWatch.h"
 #include "platform/sdl/JoystickSubsystem.h"
+#include "platform/sdl/PlugWatch.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -173,34 +173,26 @@ struct AxisOnlyDevices::Node
 
 bool AxisOnlyDevices::neededBySdl()
 {
-    // SDL's own choice between udev and its scan, made when its joysticks start.
-    if (SDL_GetHintBoolean("SDL_JOYSTICK_DISABLE_UDEV", SDL_FALSE)) {
-        return true;
-    }
-    const bool snap = std::getenv("SNAP") != nullptr && std::getenv("SNAP_NAME") != nullptr &&
-                      std::getenv("SNAP_REVISION") != nullptr;
-    return snap || ::access("/.flatpak-info", F_OK) == 0 ||
-           ::access("/run/host/container-manager", F_OK) == 0;
+    return !sdlFindsDevicesThroughUdev();
 }
 
-AxisOnlyDevices::AxisOnlyDevices(bool watching)
+AxisOnlyDevices::AxisOnlyDevices(bool told) : told_(told)
 {
-    folderFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    // Attributes too: a node is created unreadable and made readable a moment later.
-    if (folderFd_ >= 0 &&
-        ::inotify_add_watch(folderFd_, kFolder, IN_CREATE | IN_DELETE | IN_MOVE | IN_ATTRIB) < 0) {
-        ::close(folderFd_);
-        folderFd_ = -1;
-    }
-    if (folderFd_ >= 0 && watching) {
-        folder_ = std::make_unique<DeviceWatch>(folderFd_, &rescan_);
+    if (!told_) {
+        folderFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        // Attributes too: a node is created unreadable and made readable a moment later.
+        const std::uint32_t events = IN_CREATE | IN_DELETE | IN_MOVE | IN_ATTRIB;
+        if (folderFd_ >= 0 && ::inotify_add_watch(folderFd_, kFolder, events) < 0) {
+            ::close(folderFd_);
+            folderFd_ = -1;
+        }
     }
     refresh();
 }
 
 AxisOnlyDevices::~AxisOnlyDevices()
 {
-    if (folderFd_ >= 0 && !folder_) {
+    if (folderFd_ >= 0) {
         ::close(folderFd_);
     }
 }
@@ -214,7 +206,7 @@ void AxisOnlyDevices::readNodes()
     }
 }
 
-void AxisOnlyDevices::refresh()
+bool AxisOnlyDevices::refresh()
 {
     const auto before = nodes_.size();
     std::erase_if(nodes_, [](const auto& node) { return node->gone; });
@@ -222,24 +214,23 @@ void AxisOnlyDevices::refresh()
     if (nodes_.size() != before) {
         rescan_ = true;
     }
-    if (folderChanged() || rescan_) {
+    const auto kept = nodes_.size();
+    if (folderMayHaveChanged() || rescan_) {
         rescan_ = false;
         scan();
     }
+    return nodes_.size() > kept;
 }
 
-// Where the folder cannot be watched, it is looked at every few seconds, as SDL's own scan
+// Where nobody watches the folder, it is looked at every few seconds, as SDL's own scan
 // does then.
-bool AxisOnlyDevices::folderChanged()
+bool AxisOnlyDevices::folderMayHaveChanged()
 {
+    if (told_) {
+        return false;
+    }
     if (folderFd_ < 0) {
         return std::chrono::steady_clock::now() - lastScan_ >= kUnwatchedScanInterval;
-    }
-    if (folder_) {
-        if (folder_->armed()) {
-            return false;
-        }
-        return folder_->look();
     }
     std::array<char, 1024> events;
     bool spoke = false;

@@ -8,16 +8,14 @@
 
 namespace vistrel::platform::sdl {
 
-class DeviceWatch;
-
 // Kernel input devices with X, Y and Z and no key at all: a head tracker without a button.
 // udev calls them accelerometers and SDL lists those on request, but SDL's own scan of
 // /dev/input (no udev: containers, sandboxes, SDL_JOYSTICK_DISABLE_UDEV) drops them. Here
 // such nodes are found, read, and handed to SDL as joysticks of their own, scaled as SDL
 // scales a hardware axis, so the rest of the program cannot tell them from hardware.
 //
-// The folder is watched, so at rest finding plugged nodes costs nothing; a node's values
-// are read only when SDL is updated.
+// Plugged nodes are found when the folder changes: as its owner tells, or by a watch here.
+// A node's values are read only when SDL is updated.
 class AxisOnlyDevices
 {
 public:
@@ -25,17 +23,22 @@ public:
     // drops them. Through udev it lists them, and they must not show twice.
     static bool neededBySdl();
 
-    // With watching, the event loop tells when /dev/input changes; without, every
+    // With told, the owner calls folderChanged() when /dev/input changes; without, every
     // refresh() asks.
-    explicit AxisOnlyDevices(bool watching);
+    explicit AxisOnlyDevices(bool told);
     ~AxisOnlyDevices();
     AxisOnlyDevices(const AxisOnlyDevices&) = delete;
     AxisOnlyDevices& operator=(const AxisOnlyDevices&) = delete;
 
     // Before SDL's update: what the nodes said since, for SDL to take in the update.
     void readNodes();
-    // After SDL's update: unplugged nodes leave SDL's list, plugged ones join it.
-    void refresh();
+    // After SDL's update: unplugged nodes leave SDL's list, plugged ones join it; true when
+    // one joined.
+    bool refresh();
+    // /dev/input changed: the next refresh() looks at it.
+    void folderChanged() { rescan_ = true; }
+    // The owner can no longer tell: from now on refresh() looks every few seconds.
+    void notToldAnyMore() { told_ = false; }
 
     // A descriptor to watch the node behind this SDL instance (opened anew: every open
     // file of a node has its own queue), or -1 when it is not one of these.
@@ -47,11 +50,11 @@ private:
     void scan();
     void present(const std::string& path, int fd);
     bool presented(const std::string& path) const;
-    bool folderChanged();
+    bool folderMayHaveChanged();
 
-    int folderFd_ = -1;                   // inotify on /dev/input
-    std::unique_ptr<DeviceWatch> folder_; // owns folderFd_ when watching
-    bool rescan_ = true;                  // also set by the folder's watch when it fires
+    bool told_;
+    int folderFd_ = -1; // inotify on /dev/input, unless told
+    bool rescan_ = true;
     std::chrono::steady_clock::time_point lastScan_;
     std::vector<std::unique_ptr<Node>> nodes_;
 };

@@ -6,13 +6,19 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/input.h>
 #include <unistd.h>
 #include <utility>
 
 namespace vistrel::platform::sdl {
+namespace {
+// Twice what the kernel queues for a device of a few axes; a counter's eight bytes fit too.
+constexpr std::size_t kBufferSize = 128 * sizeof(input_event);
+} // namespace
 
-DeviceWatch::DeviceWatch(int fd, bool* changed, std::function<void()> spoke)
-    : fd_(fd), changed_(changed), spoke_(std::move(spoke)), notifier_(fd, QSocketNotifier::Read)
+DeviceWatch::DeviceWatch(int fd, std::function<void()> spoke, std::function<void()> failed)
+    : fd_(fd), spoke_(std::move(spoke)), failed_(std::move(failed)),
+      notifier_(fd, QSocketNotifier::Read)
 {
     QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { fired(); });
 }
@@ -23,46 +29,49 @@ DeviceWatch::~DeviceWatch()
     ::close(fd_);
 }
 
-void DeviceWatch::fired()
+void DeviceWatch::taken()
 {
-    *changed_ = true;
-    notifier_.setEnabled(false); // the next look reads it and decides
-    if (spoke_) {
-        spoke_();
+    unread_ = false;
+    if (working_ && !notifier_.isEnabled()) {
+        // What came while it rested is SDL's to read now, not news. (A failure shows when
+        // the loop finds the descriptor again.)
+        std::array<char, kBufferSize> buffer;
+        [[maybe_unused]] const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+        notifier_.setEnabled(true);
     }
 }
 
-bool DeviceWatch::look()
+// One read a wake-up: a node hands out whole reports, as many as fit, so a read that
+// fills the buffer leaves the rest for the next round, which comes at once.
+void DeviceWatch::fired()
 {
-    if (!working_) {
-        return true;
+    std::array<char, kBufferSize> buffer;
+    ssize_t n = 0;
+    do {
+        n = ::read(fd_, buffer.data(), buffer.size());
+    } while (n < 0 && errno == EINTR);
+    if (n > 0) {
+        if (unread_) {
+            notifier_.setEnabled(false); // said before, and nobody has read it since
+            return;
+        }
+        unread_ = true;
+        if (spoke_) {
+            spoke_();
+        }
+        return;
     }
-    // Room for a few dozen input events a read; a counter's eight bytes fit as well.
-    std::array<char, 1536> buffer;
-    bool spoke = false;
-    for (;;) {
-        const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
-        if (n > 0) {
-            spoke = true;
-            if (static_cast<std::size_t>(n) < buffer.size()) {
-                break; // a short read took all there was
-            }
-            continue;
-        }
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            break;
-        }
-        // Gone (ENODEV on an unplugged node) or broken: stop watching, or the event loop
-        // would spin on it; full updates take over until the device is dropped.
-        working_ = false;
-        notifier_.setEnabled(false);
-        return true;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return;
     }
-    notifier_.setEnabled(!spoke);
-    return spoke;
+    // Gone (ENODEV, and hung up, on an unplugged node) or broken: a descriptor that stays
+    // readable would wake the loop without end.
+    working_ = false;
+    unread_ = true;
+    notifier_.setEnabled(false);
+    if (failed_) {
+        failed_();
+    }
 }
 
 namespace {
@@ -83,8 +92,9 @@ const InProcessDevices& inProcessDevices()
     return registered();
 }
 
-int openWatchDescriptor(SDL_Joystick* joy)
+int openWatchDescriptor(SDL_Joystick* joy, bool* kernelNode)
 {
+    *kernelNode = false;
     const auto& inProcess = inProcessDevices();
     const int inProcessFd =
         inProcess.watchDescriptor ? inProcess.watchDescriptor(SDL_JoystickInstanceID(joy)) : -1;
@@ -95,7 +105,9 @@ int openWatchDescriptor(SDL_Joystick* joy)
     if (path == nullptr || *path == '\0') {
         return -1;
     }
-    return ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    *kernelNode = fd >= 0;
+    return fd;
 }
 
 } // namespace vistrel::platform::sdl

@@ -3,6 +3,7 @@
 #include "platform/sdl/DeviceWatch.h"
 #include "platform/sdl/InProcessDevices.h"
 #include "platform/sdl/JoystickSubsystem.h"
+#include "platform/sdl/PlugWatch.h"
 #include "platform/sdl/UnreadableNodes.h"
 
 #include <QAbstractEventDispatcher>
@@ -22,7 +23,8 @@ namespace {
 
 constexpr int kMaxButtonBits = 32;
 
-// How often SDL looks for plugged devices while every device in use is quiet.
+// How often SDL looks for plugged devices while every device in use is quiet, where
+// nothing watches for them.
 constexpr std::chrono::milliseconds kLookInterval{100};
 
 // SDL axes run -32768..32767; the records carry 0..65535.
@@ -73,12 +75,20 @@ void copyName(const char* name, char (&field)[32])
 class SdlJoystick final : public Joystick
 {
 public:
-    // With an event loop on this thread, devices at rest are left alone (see quiet()).
+    // With an event loop on this thread, devices at rest are left alone (see quiet()), and
+    // where every device may come, plugging is watched as SDL watches for it.
     explicit SdlJoystick(std::function<bool(int)> admits)
         : admits_(std::move(admits)), watching_(QAbstractEventDispatcher::instance() != nullptr)
     {
-        if (subsystem_.ok() && !admits_ && sdl::AxisOnlyDevices::neededBySdl()) {
-            axisOnly_ = std::make_unique<sdl::AxisOnlyDevices>(watching_);
+        if (!subsystem_.ok() || admits_) {
+            return;
+        }
+        const bool throughUdev = sdl::sdlFindsDevicesThroughUdev();
+        if (watching_) {
+            plugWatch_ = std::make_unique<sdl::PlugWatch>(throughUdev, [this] { plugsChanged(); });
+        }
+        if (!throughUdev) {
+            axisOnly_ = std::make_unique<sdl::AxisOnlyDevices>(plugsWatched());
         }
     }
     ~SdlJoystick() override;
@@ -89,6 +99,7 @@ public:
     void readCaps(unsigned id, JoyCaps& caps) override;
     void release(unsigned) override {}
     bool quietAt(unsigned id) override;
+    bool watchedAt(unsigned id) override;
     void setSpeakHandler(std::function<void()> handler) override
     {
         speakHandler_ = std::move(handler);
@@ -107,10 +118,18 @@ private:
         int axes = 0;
         int buttons = 0;
         std::unique_ptr<sdl::DeviceWatch> watch;
+        bool kernelNode = false; // watched through the device's own node
     };
 
-    void update(bool full);
-    bool quiet() const;
+    // No reader: an update for the devices' sake (a plug, an unplug).
+    static constexpr unsigned kNoReader = ~0u;
+    void update(bool full, unsigned reader = kNoReader);
+    bool quiet(unsigned reader) const;
+    bool plugsWatched() const { return plugWatch_ && plugWatch_->working(); }
+    void plugsChanged();
+    void deviceSpoke();
+    void deviceFailed();
+    void retire(std::unique_ptr<sdl::DeviceWatch> watch);
     void dropDetached();
     void adoptNewDevices();
     bool holds(SDL_JoystickID instance) const;
@@ -121,6 +140,8 @@ private:
 
     sdl::JoystickSubsystem subsystem_; // first member: outlives every handle below
     std::function<bool(int)> admits_;  // empty: every device
+    const bool watching_;
+    std::unique_ptr<sdl::PlugWatch> plugWatch_; // only where every device is admitted
     // Buttonless head trackers SDL's own scan drops; only where SDL scans.
     std::unique_ptr<sdl::AxisOnlyDevices> axisOnly_;
     std::vector<Slot> slots_; // index = ID; an empty slot has no handle
@@ -129,15 +150,16 @@ private:
     // until they are plugged in again, so a broken device costs no open() per poll.
     std::vector<SDL_JoystickID> skipped_;
     std::vector<SDL_JoystickID> seenSkipped_;
-    const bool watching_;
-    bool changed_ = true; // a watched device spoke since the last update
-    int listed_ = -1;     // devices SDL listed after the last update
+    int listed_ = -1; // devices SDL listed after the last update
     std::chrono::steady_clock::time_point lastUpdate_;
     std::function<void()> speakHandler_;
     std::function<void()> devicesChangedHandler_;
     // The handler may read devices itself: it runs from the event loop, not inside update().
     QObject tellContext_;
     bool tellPending_ = false;
+    // Watches of unplugged devices, kept until the event loop is past the one that may be
+    // calling out of them.
+    std::vector<std::unique_ptr<sdl::DeviceWatch>> retired_;
 };
 
 SdlJoystick::~SdlJoystick()
@@ -151,7 +173,7 @@ SdlJoystick::~SdlJoystick()
 
 bool SdlJoystick::readPosition(unsigned id, JoyInfo& info)
 {
-    update(false);
+    update(false, id);
     const Slot* s = slot(id);
     if (!s) {
         return false;
@@ -165,7 +187,7 @@ bool SdlJoystick::readPosition(unsigned id, JoyInfo& info)
 
 void SdlJoystick::readCaps(unsigned id, JoyCaps& caps)
 {
-    update(true);
+    update(true, id);
     caps = JoyCaps{};
     const Slot* s = slot(id);
     if (!s) {
@@ -186,31 +208,45 @@ bool SdlJoystick::quietAt(unsigned id)
         return false;
     }
     const Slot* s = slot(id);
-    return s == nullptr || (s->watch && s->watch->armed());
+    return s == nullptr || (s->watch && s->watch->working() && !s->watch->unread());
+}
+
+bool SdlJoystick::watchedAt(unsigned id)
+{
+    if (!watching_ || !subsystem_.ok()) {
+        return false;
+    }
+    const Slot* s = slot(id);
+    if (s == nullptr) {
+        return plugsWatched();
+    }
+    return s->kernelNode && s->watch && s->watch->working();
 }
 
 // One SDL update, then the slots brought in line with the devices SDL now lists. Unless
-// full, skipped while nothing can have changed.
-void SdlJoystick::update(bool full)
+// full, skipped while nothing the reader reads can have changed.
+void SdlJoystick::update(bool full, unsigned reader)
 {
-    if (!subsystem_.ok() || (!full && quiet())) {
+    if (!subsystem_.ok() || (!full && quiet(reader))) {
         return;
     }
-    // Read before SDL reads, so nothing said in between goes unnoticed. A device that
-    // spoke is likely to speak again: it is updated at the next poll without waiting.
-    changed_ = false;
-    for (Slot& s : slots_) {
-        if (s.watch && s.watch->look()) {
-            changed_ = true;
-        }
+    // Taken before SDL reads: whatever the device says from here on, SDL reads it now or its
+    // watch tells again. Only the one read is in use; the others' watches stay as they are.
+    if (reader < slots_.size() && slots_[reader].watch) {
+        slots_[reader].watch->taken();
     }
     lastUpdate_ = std::chrono::steady_clock::now();
+    if (axisOnly_ && !plugsWatched()) {
+        axisOnly_->notToldAnyMore();
+    }
     if (axisOnly_) {
         axisOnly_->readNodes();
     }
     SDL_JoystickUpdate();
-    if (axisOnly_) {
-        axisOnly_->refresh();
+    // SDL takes a device's state as it opens one, but a node found here is SDL's already:
+    // its state reaches SDL in an update.
+    if (axisOnly_ && axisOnly_->refresh()) {
+        SDL_JoystickUpdate();
     }
     dropDetached();
     // Every listed device either has a slot or is skipped; only a skipped one can be
@@ -222,13 +258,13 @@ void SdlJoystick::update(bool full)
 }
 
 // SDL's update costs more than the rest of a poll: it reads every device and looks for
-// plugged ones each time. It can be left out while every device in use is watched and has
-// said nothing, SDL lists what it listed before, and it is not yet time to look for new
-// devices (a few times a second is soon enough for a plug).
-bool SdlJoystick::quiet() const
+// plugged ones each time. It can be left out while every device is watched, the one read
+// has said nothing, SDL lists what it listed before, and plugging is watched or it is not
+// yet time to look for new devices (a few times a second is soon enough for a plug).
+bool SdlJoystick::quiet(unsigned reader) const
 {
     const auto& inProcess = sdl::inProcessDevices();
-    if (!watching_ || changed_ || (inProcess.changesPending && inProcess.changesPending())) {
+    if (!watching_ || (inProcess.changesPending && inProcess.changesPending())) {
         return false;
     }
     for (const Slot& s : slots_) {
@@ -236,8 +272,50 @@ bool SdlJoystick::quiet() const
             return false;
         }
     }
+    if (const Slot* s = slot(reader); s != nullptr && s->watch->unread()) {
+        return false;
+    }
     return SDL_NumJoysticks() == listed_ &&
-           std::chrono::steady_clock::now() - lastUpdate_ < kLookInterval;
+           (plugsWatched() || std::chrono::steady_clock::now() - lastUpdate_ < kLookInterval);
+}
+
+// SDL's own watch has the same news: it takes them in this update.
+void SdlJoystick::plugsChanged()
+{
+    if (axisOnly_) {
+        axisOnly_->folderChanged();
+    }
+    update(true);
+}
+
+void SdlJoystick::deviceSpoke()
+{
+    if (speakHandler_) {
+        speakHandler_();
+    }
+}
+
+// Mostly an unplug, which the update finds. A device still there is read from now on: its
+// reader learns so at the next read.
+void SdlJoystick::deviceFailed()
+{
+    update(true);
+    if (std::any_of(slots_.begin(), slots_.end(),
+                    [](const Slot& s) { return s.watch && !s.watch->working(); })) {
+        deviceSpoke();
+    }
+}
+
+// The watch may be the one calling out right now; it goes once the event loop is past it.
+void SdlJoystick::retire(std::unique_ptr<sdl::DeviceWatch> watch)
+{
+    if (!watch) {
+        return;
+    }
+    if (retired_.empty()) {
+        QTimer::singleShot(0, &tellContext_, [this] { retired_.clear(); });
+    }
+    retired_.push_back(std::move(watch));
 }
 
 void SdlJoystick::dropDetached()
@@ -245,6 +323,7 @@ void SdlJoystick::dropDetached()
     for (Slot& s : slots_) {
         if (s.joy && !SDL_JoystickGetAttached(s.joy)) {
             SDL_JoystickClose(s.joy);
+            retire(std::move(s.watch));
             s = Slot{};
             --live_;
             tellDevicesChanged();
@@ -297,15 +376,15 @@ void SdlJoystick::place(SDL_Joystick* joy, SDL_JoystickID instance)
     free->buttons = std::max(SDL_JoystickNumButtons(joy), 0);
     if (watching_) {
         int fd = axisOnly_ ? axisOnly_->openWatchDescriptor(instance) : -1;
+        free->kernelNode = fd >= 0;
         if (fd < 0) {
-            fd = sdl::openWatchDescriptor(joy);
+            fd = sdl::openWatchDescriptor(joy, &free->kernelNode);
         }
         if (fd >= 0) {
-            free->watch = std::make_unique<sdl::DeviceWatch>(fd, &changed_, [this] {
-                if (speakHandler_) {
-                    speakHandler_();
-                }
-            });
+            // A device gone from its node is dropped at once, so the one that takes its
+            // place is told apart; what SDL makes of it shows in the update.
+            free->watch = std::make_unique<sdl::DeviceWatch>(
+                fd, [this] { deviceSpoke(); }, [this] { deviceFailed(); });
         }
     }
     ++live_;

@@ -2,10 +2,11 @@
 // real head tracker takes it: found through udev, or by scanning /dev/input where SDL runs
 // without udev (containers, sandboxes, SDL_JOYSTICK_DISABLE_UDEV). Identity and values as
 // the device reports them, a head tracker without any button, plug and unplug, and what the
-// watch of the event node costs at rest and misses in motion.
+// watches of the event node and of plugging cost at rest and tell in motion.
 #include "EvdevBed.h"
 #include "platform/Joystick.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <chrono>
 #include <cstdlib>
@@ -78,6 +79,34 @@ protected:
     {
         QCoreApplication::processEvents();
         return joystick->readPosition(id, info);
+    }
+
+    // Runs the event loop until it has nothing left to do, as it would before it sleeps;
+    // false if it keeps finding work.
+    static bool settled()
+    {
+        auto* loop = QAbstractEventDispatcher::instance();
+        for (int round = 0; round < 1000; ++round) {
+            if (!loop->processEvents(QEventLoop::AllEvents)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Runs the event loop, and nothing else, until the condition holds or a generous while
+    // has passed.
+    template <typename Condition> static bool waitFor(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
     }
 
     // Polls until the device at id reads x, y, z (the bed reports them in 0..65535, as the
@@ -226,47 +255,160 @@ TEST_P(EvdevJoystickTest, UnpluggedAndPluggedBackUnderTheSameId)
     }
 }
 
-// At rest, the device's node is read only at the rare look for plugged devices (its reader
-// in SDL's update and the watch read it once each); in motion, every report written to the
-// node is read at the very next poll, without the event loop running in between.
-TEST_P(EvdevJoystickTest, NodeLeftAloneAtRestAndEveryReportReadAtTheNextPoll)
+// At rest nothing reads the device's node. In motion each report, or each bunch of reports
+// that arrived together, calls the speak handler once, with one read of the node; the read
+// that follows shows the newest values, without the event loop running in between.
+TEST_P(EvdevJoystickTest, NodeLeftAloneAtRestAndEveryReportSpeaks)
 {
     for (const bool button : {true, false}) {
         SCOPED_TRACE(button ? "with a button" : "without a button");
         const int node = plugAndStart(button);
+        int speaks = 0;
+        joystick->setSpeakHandler([&speaks] { ++speaks; });
         // SDL passes an axis on only once it has moved by more than 1/80 of its half range
         // since the device was opened: the first moves are large.
         bed.move(node, 5000, 6000, 7000);
         ASSERT_TRUE(follows(0, 5000, 6000, 7000));
+        ASSERT_TRUE(settled());
+        EXPECT_TRUE(joystick->watchedAt(0));
 
-        std::this_thread::sleep_for(150ms); // long enough for a look that finds it silent
+        const auto atRest = bed.reads(node).calls;
         JoyInfo info;
-        poll(0, info);
-        const auto before = bed.reads(node).calls;
-        const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 300; ++i) {
             ASSERT_TRUE(poll(0, info));
-            std::this_thread::sleep_for(1ms);
+            std::this_thread::sleep_for(1ms); // as long as a poller would wait
         }
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - start);
-        const auto reads = bed.reads(node).calls - before;
-        // A look every 100 ms, each one read by SDL and by the watch, a read that finds
-        // nothing each; versus two or more per poll without the watch.
-        EXPECT_LE(reads, 2 * (elapsed / 100ms + 2)) << elapsed.count() << " ms";
+        EXPECT_EQ(bed.reads(node).calls, atRest) << "read at rest";
+        speaks = 0;
 
-        // The first report after the rest wakes the watch; from then on each poll reads.
-        bed.move(node, 1000, 1000, 1000);
-        ASSERT_TRUE(follows(0, 1000, 1000, 1000));
-        for (int report = 1; report <= 200; ++report) {
-            bed.move(node, 1000 + report, 1000 + 2 * report, 1000 + 3 * report);
-            ASSERT_TRUE(joystick->readPosition(0, info));
-            ASSERT_EQ(info.wZpos, static_cast<unsigned>(1000 + 3 * report)) << "report " << report;
-            ASSERT_EQ(info.wXpos, static_cast<unsigned>(1000 + report)) << "report " << report;
+        struct Motion
+        {
+            int bunches;
+            int reports; // written together, before the event loop runs again
+        };
+        int value = 1000;
+        for (const Motion& m : {Motion{40, 1}, Motion{10, 3}, Motion{5, 8}}) {
+            SCOPED_TRACE(std::to_string(m.reports) + " reports together");
+            for (int bunch = 0; bunch < m.bunches; ++bunch) {
+                for (int report = 0; report < m.reports; ++report) {
+                    ++value;
+                    bed.move(node, value, 2 * value, 3 * value);
+                }
+                const auto before = bed.reads(node);
+                ASSERT_TRUE(waitFor([&speaks] { return speaks > 0; })) << "bunch " << bunch;
+                ASSERT_TRUE(settled());
+                EXPECT_EQ(speaks, 1) << "bunch " << bunch;
+                speaks = 0;
+                ASSERT_TRUE(joystick->readPosition(0, info));
+                EXPECT_EQ(info.wXpos, static_cast<unsigned>(value)) << "bunch " << bunch;
+                EXPECT_EQ(info.wZpos, static_cast<unsigned>(3 * value)) << "bunch " << bunch;
+                // Reads that find nothing: SDL's last (it reads on until the node is empty),
+                // none of the watch's.
+                const auto after = bed.reads(node);
+                EXPECT_LE((after.calls - after.taken) - (before.calls - before.taken), 1u)
+                    << "bunch " << bunch;
+            }
         }
+        joystick->setSpeakHandler({});
         joystick.reset();
         bed.unplug(node);
     }
+}
+
+// A device plugged in at an empty ID, and pulled out, is told by the devices-changed handler
+// with no read of the devices in between; with nothing left to tell, the event loop rests.
+TEST_P(EvdevJoystickTest, PlugAndUnplugAreToldWithoutAnyRead)
+{
+    start();
+    int changes = 0;
+    joystick->setDevicesChangedHandler([&changes] { ++changes; });
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(joystick->watchedAt(0)) << "an empty ID while plugging is watched";
+    for (const bool button : {true, false}) {
+        SCOPED_TRACE(button ? "with a button" : "without a button");
+        EvdevDeviceSetup setup;
+        setup.button = button;
+        const int node = bed.plug(setup);
+        bed.move(node, 4000, 5000, 6000); // where it rests when it is found
+        ASSERT_TRUE(waitFor([&changes] { return changes > 0; })) << "plug not told";
+        changes = 0;
+        JoyInfo info;
+        ASSERT_TRUE(joystick->readPosition(0, info));
+        EXPECT_EQ(info.wXpos, 4000u);
+        EXPECT_EQ(info.wZpos, 6000u);
+        EXPECT_TRUE(joystick->watchedAt(0));
+        bed.move(node, 14000, 15000, 16000);
+        EXPECT_TRUE(follows(0, 14000, 15000, 16000));
+        ASSERT_TRUE(settled());
+        changes = 0;
+
+        bed.unplug(node);
+        ASSERT_TRUE(waitFor([&changes] { return changes > 0; })) << "unplug not told";
+        EXPECT_TRUE(settled()) << "the event loop keeps running after the unplug";
+        changes = 0;
+        EXPECT_FALSE(present(0));
+        EXPECT_TRUE(joystick->watchedAt(0));
+    }
+    joystick->setDevicesChangedHandler({});
+}
+
+// A device nobody reads (a flight stick beside the head tracker) speaks once and then costs
+// nothing while the head tracker is read; read, it shows its newest values and speaks again.
+TEST_P(EvdevJoystickTest, ADeviceNobodyReadsFallsSilent)
+{
+    EvdevDeviceSetup other;
+    other.vendor = 0x045e;
+    other.product = 0x0001;
+    other.name = "Flight stick";
+    bed.plug();
+    const int stick = bed.plug(other);
+    start();
+    ASSERT_TRUE(present(0) && present(1));
+    JoyCaps caps;
+    joystick->readCaps(0, caps);
+    const unsigned headId = caps.wMid == 0x0965 ? 0 : 1;
+    const unsigned stickId = 1 - headId;
+    int speaks = 0;
+    joystick->setSpeakHandler([&speaks] { ++speaks; });
+    ASSERT_TRUE(settled());
+
+    const auto before = bed.reads(stick).calls;
+    JoyInfo info;
+    for (int report = 1; report <= 20; ++report) {
+        bed.move(stick, 1000 * report, 2000, 3000);
+        ASSERT_TRUE(settled());
+        ASSERT_TRUE(joystick->readPosition(headId, info));
+    }
+    EXPECT_EQ(speaks, 1);
+    // The watch's read that spoke, and the one that found it still unread.
+    EXPECT_LE(bed.reads(stick).calls - before, 2u);
+
+    ASSERT_TRUE(joystick->readPosition(stickId, info));
+    EXPECT_EQ(info.wXpos, 20000u);
+    ASSERT_TRUE(settled());
+    speaks = 0;
+    bed.move(stick, 30000, 2000, 3000);
+    ASSERT_TRUE(waitFor([&speaks] { return speaks > 0; }));
+    ASSERT_TRUE(joystick->readPosition(stickId, info));
+    EXPECT_EQ(info.wXpos, 30000u);
+    joystick->setSpeakHandler({});
+}
+
+// Without an event loop nothing watches: every ID is to be polled.
+TEST_P(EvdevJoystickTest, NothingIsWatchedWithoutAnEventLoop)
+{
+    const int node = bed.plug();
+    // A thread of its own has no event loop; the service lives and dies there.
+    std::thread([this, node] {
+        auto unwatched = createJoystick();
+        JoyInfo info;
+        EXPECT_TRUE(unwatched->readPosition(0, info));
+        EXPECT_FALSE(unwatched->watchedAt(0));
+        EXPECT_FALSE(unwatched->watchedAt(1));
+        bed.move(node, 7000, 8000, 9000);
+        EXPECT_TRUE(unwatched->readPosition(0, info));
+        EXPECT_EQ(info.wZpos, 9000u) << "read without any watch";
+    }).join();
 }
 
 // A user's SDL_ACCELEROMETER_AS_JOYSTICK=0 hides accelerometers from games; it must not hide

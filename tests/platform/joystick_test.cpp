@@ -282,7 +282,11 @@ TEST_F(SdlJoystickTest, QuietDeviceCallsItsReaderWhenItSpeaks)
     int calls = 0;
     joystick->setSpeakHandler([&calls] { ++calls; });
     EXPECT_TRUE(joystick->quietAt(0)) << "no device: nothing to wait for but a plug";
+    // Devices made in this process have no kernel node: they are polled, and so is an
+    // empty ID, since nothing watches for them to come.
+    EXPECT_FALSE(joystick->watchedAt(0));
     VirtualJoystick device(setup(1, 1));
+    EXPECT_FALSE(joystick->watchedAt(0));
     const auto readsUntilQuiet = [this] {
         int reads = 0;
         while (!joystick->quietAt(0) && reads < 10) {
