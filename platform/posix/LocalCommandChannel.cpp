@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -134,6 +135,8 @@ public:
         : QObject(&channel), socket_(socket), channel_(channel)
     {
         socket_->setParent(this);
+        // Qt would otherwise read all a client sends into memory, whatever the bound here.
+        socket_->setReadBufferSize(channel_.limits_.maxRequest);
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, &Connection::drop);
         connect(socket_, &QLocalSocket::readyRead, this, &Connection::read);
@@ -239,6 +242,13 @@ void LocalCommandChannel::serve(Handler handler)
 {
     handler_ = std::move(handler);
     answerWaiting();
+}
+
+int LocalCommandChannel::heldRequests() const
+{
+    return static_cast<int>(std::count_if(
+        connections_.begin(), connections_.end(),
+        [](const QPointer<Connection>& c) { return c && c->waiting(); }));
 }
 
 void LocalCommandChannel::acceptPending()

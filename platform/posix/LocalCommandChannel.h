@@ -35,6 +35,9 @@ public:
     bool listen(const QString& name) override;
     void serve(Handler handler) override;
 
+    // Requests read whole and waiting for a handler.
+    int heldRequests() const;
+
     // The socket's path while listening.
     QString path() const { return server_.fullServerName(); }
 
