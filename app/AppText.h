@@ -64,6 +64,14 @@ inline QString noInstanceLockText()
                           "or ~/.cache); it runs, but a second copy would not be kept out.");
 }
 
+// On stderr when the program cannot listen for "vistrel --toggle" and its siblings.
+inline QString noCommandChannelText()
+{
+    return QStringLiteral("Vistrel: cannot listen in its private runtime folder, so "
+                          "\"vistrel --toggle\", --on, --off and --status cannot reach it; "
+                          "its hotkey still works.");
+}
+
 // The program's title: the caption of its own message boxes.
 inline QString programTitle()
 {

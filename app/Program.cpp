@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/AppText.h"
+#include "app/RemoteCommands.h"
 #include "app/WindowLinks.h"
 #include "platform/Services.h"
 #include "settings/FormStorage.h"
@@ -60,6 +61,11 @@ Program::Program(platform::Services& services, const QString& iniFileName)
     });
     QObject::connect(services_.tray.get(), &platform::SystemTray::availabilityChanged,
                      [this] { followTray(); });
+    // Requests that came while the windows were being made are answered now.
+    if (services_.commands) {
+        services_.commands->serve(
+            [this](const QString& request) { return answerRequest(request, remote()); });
+    }
 }
 
 Program::~Program()
@@ -159,6 +165,17 @@ void Program::followTray()
     }
 }
 
+ZControlRemote Program::remote()
+{
+    return ZControlRemote{
+        [this] { return fmMain_->zControlOn(); },
+        [this] { fmTurning_->switchZControl(); },
+        [this] {
+            return deviceLine(fmTurning_->JoyId, fmTurning_->DeviceName, state_.DeviceConnected);
+        },
+    };
+}
+
 // Asked before the window is first shown: the default places of the windows and their stored
 // rectangles are outer frames, which the window manager otherwise makes known only once it
 // has framed a shown window.
@@ -203,6 +220,9 @@ void Program::quiesce()
     fmMain_->tmZ()->stop();
     fmTurning_->tm1st()->stop();
     services_.hotkey->blockSignals(true);
+    if (services_.commands) {
+        services_.commands->serve({});
+    }
     services_.tray->blockSignals(true);
     fmMain_->RxTrayIcon()->blockSignals(true);
     for (QAction* item : fmMain_->pmTray()->actions()) {

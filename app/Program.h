@@ -17,6 +17,8 @@ struct Services;
 
 namespace vistrel::app {
 
+struct ZControlRemote;
+
 // The five windows, made in the program's fixed order and taken down in the reverse one.
 //
 // Creation: Indicators, Tweak (shown at once, so its stored values are in force from the
@@ -63,6 +65,8 @@ private:
     void createAbout();
     void createSignZ(const QString& iniFileName);
     void followTray();
+    // What "vistrel --toggle" and its siblings reach.
+    ZControlRemote remote();
     void quiesce();
     settings::IniFile::Hold& holdWrites();
     QMargins frameExtents(QWidget& window) const;

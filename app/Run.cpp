@@ -2,6 +2,7 @@
 
 #include "app/AppText.h"
 #include "app/Program.h"
+#include "app/RemoteCommands.h"
 #include "app/SettingsPath.h"
 #include "app/ShutdownSignals.h"
 #include "app/SingleInstance.h"
@@ -72,6 +73,10 @@ int run(platform::Services services)
     installTranslations();
     if (!claimOnlyInstance(*services.instance, *services.dialogs, *services.tray)) {
         return 0;
+    }
+    // Before the tray icon: a desktop shortcut may ask from the moment the icon is there.
+    if (services.commands && !services.commands->listen(QLatin1String(kCommandChannelName))) {
+        sayOnStderr(noCommandChannelText());
     }
     if (!platform::runsOnX11()) {
         // The user's choice of platform stands; the windows still check the device.

@@ -60,6 +60,7 @@ Services createServices()
     s.links = createLinks();
     s.tray = createSystemTray();
     s.frames = createFrameExtents();
+    s.commands = createCommandChannel();
     return s;
 }
 

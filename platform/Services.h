@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CommandChannel.h"
 #include "platform/Dialogs.h"
 #include "platform/Foreground.h"
 #include "platform/FrameExtents.h"
@@ -26,6 +27,7 @@ struct Services
     std::unique_ptr<Links> links;
     std::unique_ptr<SystemTray> tray;
     std::unique_ptr<FrameExtents> frames;
+    std::unique_ptr<CommandChannel> commands;
 };
 
 // What prepareProcess() found to run on.

@@ -674,6 +674,11 @@ void TfmTurning::HotKeyMessage(quint32 id)
     if (id != HotKeyAtom) {
         return;
     }
+    switchZControl();
+}
+
+void TfmTurning::switchZControl()
+{
     services_.dialogs.beep();
     indicators_.flipSwitch();
 }

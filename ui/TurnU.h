@@ -134,6 +134,8 @@ public:
     void retryHotKey();
     // A registered combination was pressed anywhere: beep and flip the Z-control switch.
     void HotKeyMessage(quint32 id);
+    // What the hotkey does, for the other ways of asking for it ("vistrel --toggle").
+    void switchZControl();
 
     // The start-up timer, which the program follows. Tests find the other controls by their
     // object names.

@@ -485,6 +485,11 @@ void TfmMain::flipSwitch()
     sbMOVE_->raiseClicked();
 }
 
+bool TfmMain::zControlOn() const
+{
+    return sbMOVE_->down();
+}
+
 void TfmMain::showDeviceState(bool connected, int joyId)
 {
     deviceConnected_ = connected;

@@ -87,6 +87,8 @@ public:
     void showStepScale(int frame) override;
     void hideStepScale() override;
     void flipSwitch() override;
+    // The switch is down: Z control is on.
+    bool zControlOn() const;
     void showDeviceState(bool connected, int joyId) override;
 
     void FormCreate(const QString& iniPath);

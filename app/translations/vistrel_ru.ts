@@ -4,7 +4,7 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Usage: vistrel [--help | --version]
+        <source>Usage: vistrel [--help | --version | --toggle | --on | --off | --status]
 
 A tray utility for the Vistrel head-mounted view-control device: it checks the device
 and turns leaning toward the screen into F11 and F12 key presses in the focused window,
@@ -13,11 +13,18 @@ only Exit in the tray menu ends it.
 
   --help     print this text and exit
   --version  print the version and exit
+  --toggle   switch Z control of the running Vistrel on or off, as its hotkey does
+  --on       switch Z control on (nothing changes when it is on already)
+  --off      switch Z control off (nothing changes when it is off already)
+  --status   print whether Z control is on, and the head tracker
+The last four print the state (&quot;Z control on&quot; or &quot;Z control off&quot;) and exit with
+status 0, or with status 1 when no Vistrel of this user runs. Bind &quot;vistrel --toggle&quot;
+to a shortcut of the desktop where the hotkey cannot reach the program.
 
 Settings: Vistrel.ini beside the executable; an installed copy keeps it in
 $XDG_CONFIG_HOME/Vistrel/Vistrel.ini (by default ~/.config/Vistrel/Vistrel.ini).
 </source>
-        <translation>Использование: vistrel [--help | --version]
+        <translation>Использование: vistrel [--help | --version | --toggle | --on | --off | --status]
 
 Программа в области уведомлений для устройства управления обзором Vistrel, надеваемого
 на голову: она проверяет устройство и превращает наклон головы к экрану в нажатия F11
@@ -27,6 +34,15 @@ $XDG_CONFIG_HOME/Vistrel/Vistrel.ini (by default ~/.config/Vistrel/Vistrel.ini).
 
   --help     показать этот текст и выйти
   --version  показать версию и выйти
+  --toggle   включить или выключить управление по оси Z в запущенной Vistrel, как это
+             делает горячая кнопка
+  --on       включить управление по оси Z (если оно уже включено, ничего не меняется)
+  --off      выключить управление по оси Z (если оно уже выключено, ничего не меняется)
+  --status   показать, включено ли управление по оси Z, и устройство
+Последние четыре печатают состояние (&quot;Z control on&quot; или &quot;Z control off&quot;) и
+завершаются с кодом 0, или с кодом 1, если Vistrel этого пользователя не запущена.
+Назначьте &quot;vistrel --toggle&quot; сочетанию клавиш рабочего стола там, где горячая
+кнопка не доходит до программы.
 
 Настройки: Vistrel.ini рядом с исполняемым файлом; установленная копия хранит их в
 $XDG_CONFIG_HOME/Vistrel/Vistrel.ini (по умолчанию ~/.config/Vistrel/Vistrel.ini).

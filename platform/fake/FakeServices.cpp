@@ -25,6 +25,7 @@ FakeServices createFakeServices()
     f.links = install<FakeLinks>(f.services.links);
     f.tray = install<FakeSystemTray>(f.services.tray);
     f.frames = install<FakeFrameExtents>(f.services.frames);
+    f.commands = install<FakeCommandChannel>(f.services.commands);
     return f;
 }
 

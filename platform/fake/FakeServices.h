@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
+#include "platform/fake/FakeCommandChannel.h"
 #include "platform/fake/FakeDialogs.h"
 #include "platform/fake/FakeForeground.h"
 #include "platform/fake/FakeFrameExtents.h"
@@ -27,6 +28,7 @@ struct FakeServices
     FakeLinks* links = nullptr;
     FakeSystemTray* tray = nullptr;
     FakeFrameExtents* frames = nullptr;
+    FakeCommandChannel* commands = nullptr;
 };
 
 FakeServices createFakeServices();

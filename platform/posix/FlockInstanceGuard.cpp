@@ -67,7 +67,7 @@ std::string hostName()
 }
 
 // A folder of the user's own under the cache folder, made private (0700) if missing.
-std::string ownLockFolder()
+std::string ownLockFolder(bool create)
 {
     std::string cache = absoluteEnv("XDG_CACHE_HOME");
     if (cache.empty()) {
@@ -77,11 +77,11 @@ std::string ownLockFolder()
         }
         cache = home + "/.cache";
     }
-    if (::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (create && ::mkdir(cache.c_str(), 0700) != 0 && errno != EEXIST) {
         return {};
     }
     const std::string dir = cache + "/vistrel-" + hostName();
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (create && ::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         return {};
     }
     return isPrivateDirectory(dir) ? dir : std::string();
@@ -89,7 +89,7 @@ std::string ownLockFolder()
 
 } // namespace
 
-std::string lockDirectory()
+std::string lockDirectory(bool create)
 {
     // A shared folder named as the runtime folder (or one another user owns) would let
     // anyone plant the lock and keep every start out.
@@ -97,7 +97,7 @@ std::string lockDirectory()
     if (!runtime.empty() && isPrivateDirectory(runtime)) {
         return runtime;
     }
-    return ownLockFolder();
+    return ownLockFolder(create);
 }
 
 FlockInstanceGuard::~FlockInstanceGuard()

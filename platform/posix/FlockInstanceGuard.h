@@ -25,7 +25,8 @@ private:
 
 // Directory for the lock files: $XDG_RUNTIME_DIR when it is a real directory of ours that
 // neither group nor others may write; otherwise <$XDG_CACHE_HOME or home/.cache>/vistrel-<host>,
-// created 0700 and held to the same test. Empty when no such directory is to be had.
-std::string lockDirectory();
+// created 0700 and held to the same test (with create false, only found). Empty when no such
+// directory is to be had.
+std::string lockDirectory(bool create = true);
 
 } // namespace vistrel::platform::posix

@@ -145,8 +145,11 @@ void LocaleTest::messageBoxButtonFollowsTheLocale()
 void LocaleTest::helpFollowsTheLocale()
 {
     QCOMPARE(firstLineOfHelp(),
-             russian ? QString::fromUtf8("Использование: vistrel [--help | --version]")
-                     : QStringLiteral("Usage: vistrel [--help | --version]"));
+             russian
+                 ? QString::fromUtf8("Использование: vistrel [--help | --version | --toggle | --on "
+                                     "| --off | --status]")
+                 : QStringLiteral(
+                       "Usage: vistrel [--help | --version | --toggle | --on | --off | --status]"));
 }
 
 // LocaleTest LOCALE [Qt Test options]: runs as a user whose LANG is LOCALE.

@@ -173,6 +173,9 @@ private slots:
     void withoutTrayTheIndicatorsWindowStandsIn();
     void noTrayBoxSaidOncePerUser();
     void storedMinimizedStateMinimizesTheApplication();
+    void requestsSwitchAsTheHotKeyDoes_data();
+    void requestsSwitchAsTheHotKeyDoes();
+    void requestsAreServedOnlyWhileTheWindowsLive();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -479,6 +482,65 @@ void ProgramTest::storedMinimizedStateMinimizesTheApplication()
     QTRY_VERIFY(program.fmMain().isMinimized());
     QVERIFY(program.fmTurning().isMinimized());
     QVERIFY(!program.fmRX_F11F12().isVisible());
+}
+
+// "vistrel --toggle" and its siblings take the hotkey's road: the beep, the switch, the sign and
+// the focus handed back; "--on" while on and "--off" while off change nothing and stay silent.
+void ProgramTest::requestsSwitchAsTheHotKeyDoes_data()
+{
+    QTest::addColumn<bool>("onBefore");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("switched");
+    const QString on = QStringLiteral("Z control on");
+    const QString off = QStringLiteral("Z control off");
+    QTest::newRow("toggle from off") << false << "toggle" << on << true;
+    QTest::newRow("toggle from on") << true << "toggle" << off << true;
+    QTest::newRow("on from off") << false << "on" << on << true;
+    QTest::newRow("on while on") << true << "on" << on << false;
+    QTest::newRow("off from on") << true << "off" << off << true;
+    QTest::newRow("off while off") << false << "off" << off << false;
+    QTest::newRow("status") << true << "status"
+                            << on + "\tHead tracker: not connected (joystick ID 0)" << false;
+    QTest::newRow("unknown") << false << "Toggle"
+                             << "error: unknown request" << false;
+}
+
+void ProgramTest::requestsSwitchAsTheHotKeyDoes()
+{
+    QFETCH(bool, onBefore);
+    QFETCH(QString, request);
+    QFETCH(QString, answer);
+    QFETCH(bool, switched);
+    app::Program program(fakes_.services, file_);
+    QTRY_VERIFY(program.fmTurning().isHidden());
+    if (onBefore) {
+        fakes_.hotkey->press(0, platform::VkF7);
+    }
+    QCOMPARE(sbMOVE(program.fmMain())->down(), onBefore);
+    fakes_.dialogs->clearLog();
+    fakes_.foreground->clearLog();
+    fakes_.foreground->setActiveWindow(0x2a);
+
+    QCOMPARE(fakes_.commands->ask(request), std::optional<QString>(answer));
+    const bool onAfter = onBefore != switched;
+    QCOMPARE(sbMOVE(program.fmMain())->down(), onAfter);
+    QCOMPARE(program.fmSignZ().isVisible(), onAfter);
+    QCOMPARE(fakes_.dialogs->log(), switched ? QStringLiteral("beep;") : QString());
+    QCOMPARE(fakes_.foreground->log().endsWith("activate 0x2a;"), switched);
+}
+
+// The channel listens before the windows exist and after they are gone: a request then waits
+// rather than reaching a window that is not there.
+void ProgramTest::requestsAreServedOnlyWhileTheWindowsLive()
+{
+    QCOMPARE(fakes_.commands->ask("toggle"), std::nullopt);
+    {
+        app::Program program(fakes_.services, file_);
+        QCOMPARE(fakes_.commands->ask("on"), std::optional<QString>("Z control on"));
+        exitThroughTheLoop(program);
+    }
+    QCOMPARE(fakes_.commands->ask("toggle"), std::nullopt);
 }
 
 QTEST_MAIN(ProgramTest)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# vistrel's command line: --version and --help print and exit 0, anything else is a one-line
-# error and exit 2; none of them opens the display (there is none), takes the instance lock
-# (its folder stays empty) or writes a settings file (beside a copy it may write, or per user).
+# vistrel's command line: --version and --help print and exit 0; --toggle, --on, --off and
+# --status with no program running say so in one line and exit 1; anything else is a one-line
+# error and exit 2. None of them opens the display (there is none), takes the instance lock
+# (its folder stays empty), starts the program or writes a settings file (beside a copy it may
+# write, or per user).
 # A Qt platform that shows no window is refused the same way: one line, status 1.
 # Usage: command_line.sh PATH-TO-vistrel VERSION
 set -euo pipefail
@@ -18,7 +20,13 @@ fail() {
 # Arguments; status; first line of stdout; stderr.
 cases=(
     "--version;0;vistrel $version;"
-    "--help;0;Usage: vistrel [--help | --version];"
+    "--help;0;Usage: vistrel [--help | --version | --toggle | --on | --off | --status];"
+    "--toggle;1;;vistrel: Vistrel is not running"
+    "--on;1;;vistrel: Vistrel is not running"
+    "--off;1;;vistrel: Vistrel is not running"
+    "--status;1;;vistrel: Vistrel is not running"
+    "--toggle --on;2;;vistrel: unexpected argument '--on' (try 'vistrel --help')"
+    "-toggle;2;;vistrel: unexpected argument '-toggle' (try 'vistrel --help')"
     "--bogus;2;;vistrel: unexpected argument '--bogus' (try 'vistrel --help')"
     "-h;2;;vistrel: unexpected argument '-h' (try 'vistrel --help')"
     "--version --help;2;;vistrel: unexpected argument '--help' (try 'vistrel --help')"
@@ -43,8 +51,8 @@ for c in "${cases[@]}"; do
 done
 
 # --help in the user's language: Russian under a Russian locale, English under any other.
-for c in "ru_RU.UTF-8;Использование: vistrel [--help | --version]" \
-    "de_DE.UTF-8;Usage: vistrel [--help | --version]"; do
+for c in "ru_RU.UTF-8;Использование: vistrel [--help | --version | --toggle | --on | --off | --status]" \
+    "de_DE.UTF-8;Usage: vistrel [--help | --version | --toggle | --on | --off | --status]"; do
     IFS=';' read -r locale want <<<"$c"
     got=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG="$locale" "$tmp/bin/vistrel" --help | head -n 1)
     [ "$got" = "$want" ] || fail "--help under $locale printed $got"
