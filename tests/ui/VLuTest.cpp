@@ -550,16 +550,26 @@ void VLuTest::keysOnlyToTheGameWaitWhileAnotherHasTheFocus()
     QCOMPARE(w->state.engine.zStep(), 1);
     QVERIFY(w->signZ->paused());
 
-    // The head leans back meanwhile: the controller follows it, still sending nothing.
-    w->state.engine.place(32767, 1);
+    // A window of the game in front again: the keys follow, one a tick.
+    w->foreground.setActiveWindow(gameDialog);
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF11);
+    QCOMPARE(w->state.engine.zStep(), 2);
+    QVERIFY(!w->signZ->paused());
+
+    // Away again, the head leans back meanwhile: the controller follows it, still sending
+    // nothing; back in the game the F12 now due go out one a tick.
+    w->foreground.setActiveWindow(other);
+    w->state.engine.place(32767, 2);
+    w->keys.clearLog();
     w->main->tmZTimer();
     QCOMPARE(w->keys.log(), QString());
     QVERIFY(w->signZ->paused());
-
-    // A window of the game in front again: the one F12 now due goes out, one a tick.
-    w->foreground.setActiveWindow(gameDialog);
+    w->foreground.setActiveWindow(game);
     w->main->tmZTimer();
     QCOMPARE(w->keys.log(), kF12);
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF12 + kF12);
     QCOMPARE(w->state.engine.zStep(), 0);
     QVERIFY(!w->signZ->paused());
 
