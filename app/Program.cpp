@@ -6,6 +6,7 @@
 #include "platform/Services.h"
 #include "settings/FormStorage.h"
 #include "settings/IniFile.h"
+#include "settings/ProgramSection.h"
 #include "settings/ValueText.h"
 #include "ui/AboutU.h"
 #include "ui/RXkeysU.h"
@@ -26,8 +27,7 @@ namespace vistrel::app {
 
 namespace {
 
-// The program's own section of the settings file, beside the windows' ones.
-constexpr char kProgramSection[] = "Vistrel";
+using settings::kProgramSection;
 // The box about a missing tray has been said to this user.
 constexpr char kNoTrayToldKey[] = "NoTrayTold";
 
@@ -99,6 +99,25 @@ void Program::createMain(const QString& iniFileName)
     QObject::connect(fmMain_.get(), &ui::TfmMain::mainClosed, [] { QCoreApplication::exit(0); });
     // A big settings file is rewritten once for the whole Exit, not once per window.
     QObject::connect(fmMain_.get(), &ui::TfmMain::exitStarted, [this] { holdWrites(); });
+    followKeysOnlyToGame();
+}
+
+// Read once at start; written at each choice, which is in force for this run even when the
+// file refuses it.
+void Program::followKeysOnlyToGame()
+{
+    if (iniFileName_.isEmpty()) {
+        return;
+    }
+    const std::string path = QFile::encodeName(iniFileName_).toStdString();
+    fmMain_->setKeysOnlyToGame(settings::readKeysOnlyToGame(settings::IniFile(path)));
+    QObject::connect(fmMain_.get(), &ui::TfmMain::keysOnlyToGameChosen, [this, path](bool on) {
+        settings::IniFile ini(path);
+        if (!settings::writeKeysOnlyToGame(ini, on)) {
+            services_.dialogs->error(programTitle(),
+                                     settings::FormStorage::writeFailedMessage(iniFileName_));
+        }
+    });
 }
 
 void Program::createTurning(const QString& iniFileName)

@@ -44,6 +44,9 @@ public:
     // the Indicators window stands in for the icon, and an information box says why, once
     // for the user: the settings file remembers it ("NoTrayTold" in the section "Vistrel");
     // a tray that appears takes over again.
+    //
+    // The tray menu's "Keys only to the game" is kept in the same section
+    // ("KeysOnlyToGame"): read at start, written whenever the pilot changes it.
     void exit();
 
     // The process ends without the windows taken down (the display went away): each section
@@ -67,6 +70,7 @@ private:
     void followTray();
     // What "vistrel --toggle" and its siblings reach.
     ZControlRemote remote();
+    void followKeysOnlyToGame();
     void quiesce();
     settings::IniFile::Hold& holdWrites();
     QMargins frameExtents(QWidget& window) const;

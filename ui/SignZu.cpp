@@ -19,6 +19,9 @@ constexpr Qt::WindowFlags signFlags = Qt::SplashScreen | Qt::FramelessWindowHint
                                       Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                                       Qt::X11BypassWindowManagerHint;
 
+const QColor kLime(0, 255, 0);
+const QColor kGrey(128, 128, 128);
+
 } // namespace
 
 TfmSignZ::TfmSignZ(const QString& iniPath, platform::Foreground* foreground, QWidget* parent)
@@ -34,7 +37,7 @@ TfmSignZ::TfmSignZ(const QString& iniPath, platform::Foreground* foreground, QWi
     setFocusPolicy(Qt::NoFocus);
     setAutoFillBackground(true);
     QPalette lime = palette();
-    lime.setColor(QPalette::Window, QColor(0, 255, 0));
+    lime.setColor(QPalette::Window, kLime);
     setPalette(lime);
     createLabel();
     FormCreate(iniPath);
@@ -51,6 +54,17 @@ void TfmSignZ::FormCreate(const QString& iniPath)
     FormStorage1.setIniFileName(iniPath);
     // A stored size never changes the sign: only its position is kept.
     setFixedSize(side, side);
+}
+
+void TfmSignZ::setPaused(bool paused)
+{
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    QPalette colour = palette();
+    colour.setColor(QPalette::Window, paused ? kGrey : kLime);
+    setPalette(colour);
 }
 
 void TfmSignZ::createLabel()

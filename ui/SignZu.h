@@ -33,6 +33,10 @@ public:
 
     void FormCreate(const QString& iniPath);
 
+    // Grey instead of lime while the step keys wait for the game to have the focus again.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -47,6 +51,7 @@ private:
     // Offset of the grab point from the window's top-left while the left button is down.
     QPoint grab_;
     bool dragging_ = false;
+    bool paused_ = false;
 };
 
 } // namespace vistrel::ui

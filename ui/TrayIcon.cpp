@@ -23,13 +23,14 @@ struct MenuEntry
 {
     const char* name;
     const char* caption;
-    QImage (*picture)();
+    QImage (*picture)(); // none for a checked item, which shows its check instead
 };
 
-const std::array<MenuEntry, 5> kMenuEntries{{
+const std::array<MenuEntry, 6> kMenuEntries{{
     {"Indicators", "Indicators", pictures::menuOpenEye},
     {"Turning", "Tweak", pictures::menuWrenchHammer},
     {"RXkeysF11F12", "F11 F12 receiver", pictures::menuSlider},
+    {"KeysOnlyToGame", "Keys only to the game", nullptr},
     {"About1", "About", pictures::menuInfo},
     {"Exit1", "Exit", pictures::menuExitDoor},
 }};
@@ -178,8 +179,11 @@ QMenu* createTrayMenu(QWidget* owner)
     style->setParent(menu);
     menu->setStyle(style);
     for (const MenuEntry& entry : kMenuEntries) {
-        QAction* action = menu->addAction(iconOf(entry.picture()), QLatin1String(entry.caption));
+        QAction* action = entry.picture != nullptr ? menu->addAction(iconOf(entry.picture()),
+                                                                     QLatin1String(entry.caption))
+                                                   : menu->addAction(QLatin1String(entry.caption));
         action->setObjectName(QLatin1String(entry.name));
+        action->setCheckable(entry.picture == nullptr);
     }
     return menu;
 }

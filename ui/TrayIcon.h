@@ -74,11 +74,12 @@ enum class TrayItem
     Indicators,
     Turning,
     RXkeysF11F12,
+    KeysOnlyToGame, // checked: the step keys go only to the game
     About1,
     Exit1,
 };
 
-// The menu pmTray with its five items and pictures, owned by `owner`.
+// The menu pmTray with its six items and pictures, owned by `owner`.
 QMenu* createTrayMenu(QWidget* owner);
 QAction* trayMenuItem(const QMenu& menu, TrayItem item);
 

@@ -134,7 +134,7 @@ TfmMain::TfmMain(ZChainState& state, Services services, const QString& iniPath, 
                           Qt::WindowCloseButtonHint),
       FormStorage1(*this, "TfmMain",
                    settings::FormStorage::Option::Position | settings::FormStorage::Option::State),
-      state_(state), services_(services)
+      state_(state), services_(services), keysToGame_(services.foreground)
 {
     setObjectName(QStringLiteral("fmMain"));
     setWindowTitle(QStringLiteral("Indicators : Vistrel v" VISTREL_VERSION));
@@ -340,6 +340,11 @@ void TfmMain::createTray()
             &TfmMain::TurningClick);
     connect(trayMenuItem(*pmTray_, TrayItem::RXkeysF11F12), &QAction::triggered, this,
             &TfmMain::RXkeysF11F12Click);
+    connect(trayMenuItem(*pmTray_, TrayItem::KeysOnlyToGame), &QAction::triggered, this,
+            [this](bool on) {
+                setKeysOnlyToGame(on);
+                emit keysOnlyToGameChosen(on);
+            });
     connect(trayMenuItem(*pmTray_, TrayItem::About1), &QAction::triggered, this,
             &TfmMain::About1Click);
     connect(trayMenuItem(*pmTray_, TrayItem::Exit1), &QAction::triggered, this,
@@ -715,13 +720,18 @@ void TfmMain::tmZTimer()
     if (state_.engine.switchOn() != on) {
         state_.engine.setSwitch(now, on);
     }
-    // Asked only when a key is due: the keyboard answers over the wire to the X server.
-    const bool held = state_.engine.dueKey() != core::StepKey::None &&
-                      services_.keys.modifiersHeld(state_.HotKeyMods);
+    // Asked only when a key is due: the keyboard and the focus answer over the wire to the X
+    // server. A key kept from another program waits like one kept from the modifiers.
+    const bool due = state_.engine.dueKey() != core::StepKey::None;
+    const bool away = due && keysToGame_.keyHeldBack();
+    const bool held = due && (away || services_.keys.modifiersHeld(state_.HotKeyMods));
     const core::TickResult ticked = state_.engine.tick(now, held, tmZ_->isActive());
     if (ticked.key != core::StepKey::None) {
         PressKey(ticked.key == core::StepKey::F11 ? platform::VkF11 : platform::VkF12);
         ShowStepGlyph();
+    }
+    if (signZ_ != nullptr) {
+        signZ_->setPaused(away);
     }
     // Ticks driven from outside the timer leave its pace alone.
     if (ticked.resting) {
@@ -754,12 +764,14 @@ void TfmMain::sbMOVEClick()
 {
     const WId previous = services_.foreground.activeWindow();
     const bool on = sbMOVE_->down();
+    keysToGame_.switched(on && turning_ != nullptr, previous);
     const int64_t now = clockMs();
     resumeStepTimer(state_.engine.setSwitch(now, on && turning_ != nullptr).stepTick, now);
     tray_->setAnimated(on);
     showStateInTray();
     if (signZ_ != nullptr) {
         const bool show = on && turning_ != nullptr && turning_->showZSign();
+        signZ_->setPaused(false);
         signZ_->setVisible(show);
     }
     services_.foreground.activate(previous);
@@ -805,6 +817,12 @@ void TfmMain::Exit1Click()
     }
     state_.MainHidden = true;
     close();
+}
+
+void TfmMain::setKeysOnlyToGame(bool on)
+{
+    keysToGame_.setEnabled(on);
+    trayMenuItem(*pmTray_, TrayItem::KeysOnlyToGame)->setChecked(on);
 }
 
 void TfmMain::setTrayMissing(bool missing)

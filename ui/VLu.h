@@ -2,6 +2,7 @@
 
 #include "settings/FormStorage.h"
 #include "ui/IndicatorSettings.h"
+#include "ui/KeysToGame.h"
 #include "ui/ZChainState.h"
 
 #include <QWidget>
@@ -135,6 +136,10 @@ public:
     // Without a system tray this window stands in for the icon: it is shown, its right click
     // opens the tray menu and its close box minimizes it. When a tray is back, it is hidden.
     void setTrayMissing(bool missing);
+
+    // The tray menu's checked item "Keys only to the game", set here without a signal.
+    void setKeysOnlyToGame(bool on);
+    bool keysOnlyToGame() const { return keysToGame_.enabled(); }
     bool trayMissing() const { return trayMissing_; }
 
     // What the program stops and silences at its end. Tests find the other controls by their
@@ -149,6 +154,8 @@ signals:
     void exitStarted();
     // The close of the main window was allowed: the message loop is to end.
     void mainClosed();
+    // The pilot checked or unchecked "Keys only to the game".
+    void keysOnlyToGameChosen(bool on);
 
 protected:
     bool event(QEvent* event) override;
@@ -183,6 +190,7 @@ private:
 
     ZChainState& state_;
     Services services_;
+    KeysToGame keysToGame_;
     TweakValues* turning_ = nullptr;
     TfmRX_F11F12* receiver_ = nullptr;
     TfmAbout* about_ = nullptr;

@@ -10,4 +10,10 @@ void FakeForeground::activate(WId window)
     }
 }
 
+bool FakeForeground::gameFocused()
+{
+    ++gameQueries_;
+    return game_ == 0 || active_ == game_ || gameWindows_.count(active_) != 0;
+}
+
 } // namespace vistrel::platform::fake

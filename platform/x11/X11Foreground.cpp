@@ -29,6 +29,34 @@ xcb_atom_t activeWindowAtom(xcb_connection_t* c)
     return internAtom(c, ActiveWindowName);
 }
 
+// A property of a window that may be gone by now: its error is taken here, not left for Qt to
+// report. Nothing when it is missing or not of the type asked for.
+Reply<xcb_get_property_reply_t> propertyOf(xcb_connection_t* c, xcb_window_t window,
+                                           xcb_atom_t property, xcb_atom_t type,
+                                           std::uint32_t longs)
+{
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, longs), &error),
+        &std::free);
+    std::free(error);
+    if (!reply || reply->type != type) {
+        return {nullptr, &std::free};
+    }
+    return reply;
+}
+
+xcb_window_t windowValue(const Reply<xcb_get_property_reply_t>& reply)
+{
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+        return XCB_NONE;
+    }
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+// Dialogs of dialogs: a chain of transient windows is followed this far.
+constexpr int kTransientDepth = 8;
+
 } // namespace
 
 X11Foreground::X11Foreground() : connection_(connection()), root_(rootWindow())
@@ -42,6 +70,7 @@ X11Foreground::~X11Foreground()
 {
     if (connection_ && QCoreApplication::instance()) {
         keepAbove(0);
+        followGame(0);
         QCoreApplication::instance()->removeNativeEventFilter(this);
     }
 }
@@ -140,13 +169,150 @@ void X11Foreground::raise()
     xcb_flush(connection_);
 }
 
+void X11Foreground::followGame(WId window)
+{
+    elsewhere_ = false;
+    game_ = connection_ ? static_cast<xcb_window_t>(window) : XCB_NONE;
+    if (game_ == XCB_NONE) {
+        watchActiveWindow(false);
+        return;
+    }
+    clientMask_ = xcb_get_setup(connection_)->resource_id_mask;
+    gameClient_ = game_ & ~clientMask_;
+    gameClass_ = wmClassOf(game_);
+    activeAtom_ = activeWindowAtom(connection_);
+    watchActiveWindow(true);
+}
+
+bool X11Foreground::gameFocused()
+{
+    if (game_ == XCB_NONE) {
+        return true;
+    }
+    if (elsewhere_) {
+        return false;
+    }
+    bool ewmh = false;
+    const bool game = ofGame(focusedWindow(ewmh));
+    // Only a change of the property can end this; without it the focus is asked every time.
+    // A "yes" is never kept: a key must not follow the focus to another program before the
+    // change is reported.
+    elsewhere_ = !game && ewmh && watchingActive_;
+    return game;
+}
+
+// The root's property changes tell when the active window changes. Qt selects them itself;
+// where it does not, they are selected here and taken away again when the game is forgotten.
+void X11Foreground::watchActiveWindow(bool on)
+{
+    if (on == watchingActive_) {
+        return;
+    }
+    watchingActive_ = false;
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_),
+                                        nullptr),
+        &std::free);
+    if (!attributes) {
+        return;
+    }
+    std::uint32_t mask = attributes->your_event_mask;
+    if (on) {
+        if ((mask & XCB_EVENT_MASK_PROPERTY_CHANGE) == 0) {
+            mask |= XCB_EVENT_MASK_PROPERTY_CHANGE;
+            if (requestFailed(connection_, xcb_change_window_attributes_checked(
+                                               connection_, root_, XCB_CW_EVENT_MASK, &mask))) {
+                return;
+            }
+            propertiesSelected_ = true;
+        }
+        watchingActive_ = true;
+    } else if (propertiesSelected_) {
+        mask &= ~std::uint32_t{XCB_EVENT_MASK_PROPERTY_CHANGE};
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
+        propertiesSelected_ = false;
+    }
+}
+
+xcb_window_t X11Foreground::focusedWindow(bool& ewmh) const
+{
+    ewmh = false;
+    if (activeAtom_ != XCB_ATOM_NONE) {
+        const auto active = propertyOf(connection_, root_, activeAtom_, XCB_ATOM_WINDOW, 1);
+        if (active && active->format == 32) {
+            ewmh = true;
+            return windowValue(active);
+        }
+    }
+    // No window manager that tells: the X server's input focus.
+    Reply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr),
+        &std::free);
+    if (!focus) {
+        return XCB_NONE;
+    }
+    if (focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT) {
+        return focus->focus;
+    }
+    // The keys go to the window under the pointer.
+    Reply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr),
+        &std::free);
+    return pointer ? pointer->child : XCB_NONE;
+}
+
+bool X11Foreground::ofGame(xcb_window_t window) const
+{
+    if (window == XCB_NONE || window == root_) {
+        return false;
+    }
+    // Without a word to the server first: the game itself in front is the common case.
+    if ((window & ~clientMask_) == gameClient_) {
+        return true;
+    }
+    if (!gameClass_.empty() && wmClassOf(window) == gameClass_) {
+        return true;
+    }
+    for (int depth = 0; depth < kTransientDepth; ++depth) {
+        window = windowValue(
+            propertyOf(connection_, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 1));
+        if (window == XCB_NONE) {
+            return false;
+        }
+        if ((window & ~clientMask_) == gameClient_) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Instance and class name as the window gives them, both NUL-terminated.
+std::string X11Foreground::wmClassOf(xcb_window_t window) const
+{
+    const auto wmClass = propertyOf(connection_, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 64);
+    if (!wmClass || wmClass->format != 8) {
+        return {};
+    }
+    return {static_cast<const char*>(xcb_get_property_value(wmClass.get())),
+            static_cast<std::size_t>(xcb_get_property_value_length(wmClass.get()))};
+}
+
 bool X11Foreground::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
-    if ((above_ == XCB_NONE && !selected_) || eventType != "xcb_generic_event_t") {
+    if ((above_ == XCB_NONE && !selected_ && game_ == XCB_NONE) ||
+        eventType != "xcb_generic_event_t") {
         return false;
     }
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & 0x7F) {
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (property->window == root_ && property->atom == activeAtom_) {
+            elsewhere_ = false;
+        }
+        return false;
+    }
     case XCB_CONFIGURE_NOTIFY: {
         const auto* configure = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
         if (configure->event != root_ || configure->window == root_) {

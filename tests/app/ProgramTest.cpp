@@ -5,6 +5,7 @@
 #include "ui/AboutU.h"
 #include "ui/RXkeysU.h"
 #include "ui/SignZu.h"
+#include "ui/TrayIcon.h"
 #include "ui/TurnU.h"
 #include "ui/VLu.h"
 #include "ui/components/Gauge.h"
@@ -13,9 +14,11 @@
 #include "ui/components/SpeedButton.h"
 #include "ui/components/SpinEdit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,6 +100,19 @@ QString keyIn(const QString& file, const QString& section, const QString& key)
     return QStringLiteral("<none>");
 }
 
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What comes before the program's own section, which is added last.
+QByteArray windowSections(const QByteArray& file)
+{
+    const qsizetype at = file.indexOf("[Vistrel]");
+    return at < 0 ? file : file.left(at);
+}
+
 void writeFile(const QString& path, const QByteArray& text)
 {
     QFile f(path);
@@ -172,6 +188,8 @@ private slots:
     void readOnlyFileReportsEveryWindowAndStillEnds();
     void withoutTrayTheIndicatorsWindowStandsIn();
     void noTrayBoxSaidOncePerUser();
+    void keysOnlyToGameSurvivesARestart();
+    void keysOnlyToGameInAReadOnlyFileIsReported();
     void storedMinimizedStateMinimizesTheApplication();
     void requestsSwitchAsTheHotKeyDoes_data();
     void requestsSwitchAsTheHotKeyDoes();
@@ -466,6 +484,47 @@ void ProgramTest::noTrayBoxSaidOncePerUser()
     QCOMPARE(fakes_.dialogs->log().count("info|Vistrel|No system tray was found"), 1);
     QCOMPARE(keyIn(file_, "Vistrel", "NoTrayTold"), "True");
     QCOMPARE(keyIn(file_, "TfmTurning", "sbZmax_Value"), "60000");
+}
+
+// The pilot's choice of "Keys only to the game" is written at once to the program's own
+// section and is in force again at the next start.
+void ProgramTest::keysOnlyToGameSurvivesARestart()
+{
+    writeFile(file_, "[TfmTurning]\r\nsbZmax_Value=60000\r\n");
+    for (const bool on : {true, false}) {
+        {
+            app::Program program(fakes_.services, file_);
+            QCOMPARE(program.fmMain().keysOnlyToGame(), !on);
+            QAction* item =
+                ui::trayMenuItem(*program.fmMain().pmTray(), ui::TrayItem::KeysOnlyToGame);
+            QCOMPARE(item->isChecked(), !on);
+            const QByteArray before = contentsOf(file_);
+            item->trigger();
+            QCOMPARE(keyIn(file_, "Vistrel", "KeysOnlyToGame"), on ? "True" : "False");
+            // The windows' sections are left as they were.
+            const QByteArray after = contentsOf(file_);
+            QCOMPARE(windowSections(after), windowSections(before));
+        }
+        app::Program again(fakes_.services, file_);
+        QCOMPARE(again.fmMain().keysOnlyToGame(), on);
+        QCOMPARE(
+            ui::trayMenuItem(*again.fmMain().pmTray(), ui::TrayItem::KeysOnlyToGame)->isChecked(),
+            on);
+    }
+    QVERIFY(fakes_.dialogs->log().isEmpty());
+}
+
+// A file that cannot be written says so, like every other write; the choice still holds for
+// this run.
+void ProgramTest::keysOnlyToGameInAReadOnlyFileIsReported()
+{
+    writeFile(file_, "[Vistrel]\nKeysOnlyToGame=False\n");
+    QFile::setPermissions(file_, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    app::Program program(fakes_.services, file_);
+    ui::trayMenuItem(*program.fmMain().pmTray(), ui::TrayItem::KeysOnlyToGame)->trigger();
+    QCOMPARE(fakes_.dialogs->log(), "error|Vistrel|Unable to write to " + file_ + ".;");
+    QVERIFY(program.fmMain().keysOnlyToGame());
+    QCOMPARE(keyIn(file_, "Vistrel", "KeysOnlyToGame"), "False");
 }
 
 // A stored minimized state of the Indicators window ("ShowCmd=2": the application was minimized

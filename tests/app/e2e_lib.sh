@@ -22,7 +22,7 @@ readonly E2E_TWEAK="Tweak : Vistrel v5.4"
 readonly E2E_RECEIVER="F11 F12 receiver"
 readonly E2E_ABOUT="About: Vistrel v5.4"
 # Tray menu items, in menu order.
-readonly E2E_MENU=(Indicators Tweak "F11 F12 receiver" About Exit)
+readonly E2E_MENU=(Indicators Tweak "F11 F12 receiver" "Keys only to the game" About Exit)
 
 # e2e_start [PROGRAM]: starts the program (default E2E_BIN) with its device script on fd 7
 # and waits until it lives in the tray with no window shown; E2E_PID is its PID.

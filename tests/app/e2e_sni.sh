@@ -2,7 +2,7 @@
 # A desktop whose tray is a StatusNotifierItem host on the session bus (no X tray: run under
 # xrun --no-tray): the program's icon registers there, the program stays out of sight after
 # the start-up, the host's left click (Activate) shows and hides the Indicators window, and
-# the menu the host reads through com.canonical.dbusmenu has the five items, which work.
+# the menu the host reads through com.canonical.dbusmenu has the six items, which work.
 # Usage (under scripts/xrun --no-tray): e2e_sni.sh PATH-TO-vistrel-e2e PATH-TO-vistrel-sni-watcher
 set -euo pipefail
 E2E_PROGRAM=$1
@@ -44,11 +44,11 @@ sleep 0.6
 call --object-path /StatusNotifierItem --method org.kde.StatusNotifierItem.Activate 10 10 >/dev/null
 e2e_wait_hidden "$E2E_MAIN"
 
-# --- The menu as the host reads it: the five items in order, each with its id.
+# --- The menu as the host reads it: the six items in order, each with its id.
 layout=$(call --object-path /MenuBar --method com.canonical.dbusmenu.GetLayout -- 0 -1 '[]')
 echo "$layout" >"$VISTREL_ARTIFACTS/sni-menu-layout.txt"
 labels=$(grep -o "'label': <'[^']*'>" <<<"$layout" | sed "s/.*<'\(.*\)'>/\1/" | paste -sd '|')
-[ "$labels" = "Indicators|Tweak|F11 F12 receiver|About|Exit" ] || x_fail "menu items: $labels"
+[ "$labels" = "Indicators|Tweak|F11 F12 receiver|Keys only to the game|About|Exit" ] || x_fail "menu items: $labels"
 # item_id LABEL: the id the menu gives the item.
 item_id() { grep -o "([0-9]*, {[^}]*'label': <'$1'>" <<<"$layout" | sed 's/^(\([0-9]*\),.*/\1/'; }
 

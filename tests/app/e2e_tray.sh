@@ -25,8 +25,9 @@ e2e_wait_hidden "$E2E_MAIN"
 # place, and hides it: the close left the window counted as hidden.
 shot=(tray-indicators-menu tray-tweak tray-receiver tray-about)
 titles=("$E2E_MAIN" "$E2E_TWEAK" "$E2E_RECEIVER" "$E2E_ABOUT")
+items=(Indicators Tweak "F11 F12 receiver" About)
 for i in 0 1 2 3; do
-    item=${E2E_MENU[i]} title=${titles[i]}
+    item=${items[i]} title=${titles[i]}
     e2e_menu "$item"
     x_wait_window "$title"
     e2e_wait_still "$title"

@@ -194,6 +194,53 @@ private:
     xcb_window_t window_;
 };
 
+// Another X client with managed top-level windows, on its own connection: one window each
+// call, optionally with a WM_CLASS and transient for a window of any client.
+class OtherClient
+{
+public:
+    OtherClient()
+        : connection_(xcb_connect(nullptr, nullptr)),
+          root_(xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root)
+    {
+    }
+    ~OtherClient() { xcb_disconnect(connection_); }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    // wmClass: instance and class, NUL-separated; empty for none.
+    WId window(const QByteArray& wmClass = {}, WId transientFor = 0)
+    {
+        const xcb_window_t window = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        if (!wmClass.isEmpty()) {
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS,
+                                XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(wmClass.size()),
+                                wmClass.constData());
+        }
+        if (transientFor != 0) {
+            const auto owner = static_cast<xcb_window_t>(transientFor);
+            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window,
+                                XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
+        }
+        xcb_map_window(connection_, window);
+        free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        return window;
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+};
+
+// Activates the window through the window manager, as a click would.
+bool activate(WId window)
+{
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+    return xdotoolOutput({QStringLiteral("getactivewindow")}).toULongLong() == window;
+}
+
 } // namespace
 
 class X11ServicesTest : public QObject
@@ -219,6 +266,8 @@ private slots:
     void foregroundIsReadAndGivenBack();
     void keptAboveWhateverComesOnTop_data();
     void keptAboveWhateverComesOnTop();
+    void gameIsKnownByItsClient_data();
+    void gameIsKnownByItsClient();
 
 private:
     void sendKeys(const QStringList& keys);
@@ -530,6 +579,54 @@ void X11ServicesTest::keptAboveWhateverComesOnTop()
     other->raise();
     QTest::qWait(100);
     QVERIFY(!other->below(mine));
+}
+
+void X11ServicesTest::gameIsKnownByItsClient_data()
+{
+    QTest::addColumn<QString>("front");
+    QTest::addColumn<bool>("game");
+    QTest::newRow("another window of the game's client") << "own" << true;
+    QTest::newRow("another client's window transient for the game's") << "transient" << true;
+    QTest::newRow("another client's window of the game's class") << "class" << true;
+    QTest::newRow("another client's window of another class") << "other class" << false;
+    QTest::newRow("another client's window without a class") << "xev" << false;
+}
+
+// The game is the client whose window was in front at the switch; the answer follows the
+// window manager's active window as it changes back and forth.
+void X11ServicesTest::gameIsKnownByItsClient()
+{
+    QFETCH(QString, front);
+    QFETCH(bool, game);
+    const QByteArray gameClass("sim\0Game", 9);
+    const std::unique_ptr<Foreground> foreground = createForeground();
+    OtherClient gameClient;
+    OtherClient otherClient;
+    const WId gameWindow = gameClient.window(gameClass);
+    QVERIFY(activate(gameWindow));
+    QVERIFY(foreground->gameFocused()); // no game followed yet
+    foreground->followGame(foreground->activeWindow());
+
+    WId other = xev_->window();
+    if (front == QLatin1String("own")) {
+        other = gameClient.window();
+    } else if (front == QLatin1String("transient")) {
+        other = otherClient.window({}, gameWindow);
+    } else if (front == QLatin1String("class")) {
+        other = otherClient.window(gameClass);
+    } else if (front == QLatin1String("other class")) {
+        other = otherClient.window(QByteArray("sim\0Other", 10));
+    }
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(activate(other));
+        QCOMPARE(foreground->gameFocused(), game);
+        QVERIFY(activate(gameWindow));
+        // Also right after a "no": the window manager's change of the active window is seen.
+        QTRY_VERIFY(foreground->gameFocused());
+    }
+    foreground->followGame(0);
+    QVERIFY(activate(xev_->window()));
+    QVERIFY(foreground->gameFocused());
 }
 
 QTEST_MAIN(X11ServicesTest)

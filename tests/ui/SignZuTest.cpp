@@ -28,7 +28,8 @@ class SignZuTest : public QObject
 private slots:
     void staysSixteenBySixteen_data();
     void staysSixteenBySixteen();
-    void isABlackZOnLime();
+    void isABlackZOnLimeOrGreyWhenPaused_data();
+    void isABlackZOnLimeOrGreyWhenPaused();
     void dragsByAnyPoint_data();
     void dragsByAnyPoint();
 };
@@ -63,14 +64,34 @@ void SignZuTest::staysSixteenBySixteen()
     QCOMPARE(sign.size(), QSize(16, 16));
 }
 
-void SignZuTest::isABlackZOnLime()
+void SignZuTest::isABlackZOnLimeOrGreyWhenPaused_data()
 {
+    QTest::addColumn<QList<bool>>("pauses"); // setPaused() calls in order
+    QTest::addColumn<QColor>("colour");
+    const QColor lime(0, 255, 0);
+    const QColor grey(128, 128, 128);
+    QTest::newRow("as created") << QList<bool>{} << lime;
+    QTest::newRow("paused") << QList<bool>{true} << grey;
+    QTest::newRow("paused twice") << QList<bool>{true, true} << grey;
+    QTest::newRow("paused and going on") << QList<bool>{true, false} << lime;
+}
+
+// The keys waiting for the game show as grey in the sign's place.
+void SignZuTest::isABlackZOnLimeOrGreyWhenPaused()
+{
+    QFETCH(QList<bool>, pauses);
+    QFETCH(QColor, colour);
     TfmSignZ sign{QString()};
     sign.show();
+    const QPoint at = sign.pos();
+    for (const bool paused : pauses) {
+        sign.setPaused(paused);
+    }
+    QCOMPARE(sign.pos(), at);
     const QImage image = sign.grab().toImage();
     QCOMPARE(image.size(), QSize(16, 16));
-    QCOMPARE(image.pixelColor(0, 0), QColor(0, 255, 0));
-    QCOMPARE(image.pixelColor(15, 15), QColor(0, 255, 0));
+    QCOMPARE(image.pixelColor(0, 0), colour);
+    QCOMPARE(image.pixelColor(15, 15), colour);
     int dark = 0;
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {

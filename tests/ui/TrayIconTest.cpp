@@ -14,12 +14,12 @@ class TrayIconTest : public QObject
     Q_OBJECT
 
 private slots:
-    void menuHasFiveItemsInOrder();
+    void menuHasItemsInOrder();
     void animationRunsOnlyWhileAnimated();
     void onlyLeftClickCounts();
 };
 
-void TrayIconTest::menuHasFiveItemsInOrder()
+void TrayIconTest::menuHasItemsInOrder()
 {
     QWidget owner;
     QMenu* menu = vistrel::ui::createTrayMenu(&owner);
@@ -29,17 +29,24 @@ void TrayIconTest::menuHasFiveItemsInOrder()
     for (QAction* action : menu->actions()) {
         captions << action->text();
         names << action->objectName();
-        QVERIFY(!action->icon().isNull());
+        // The one checked item shows its check, the others their pictures.
+        const bool checkable = action->objectName() == QStringLiteral("KeysOnlyToGame");
+        QCOMPARE(action->icon().isNull(), checkable);
+        QCOMPARE(action->isCheckable(), checkable);
+        QVERIFY(!action->isChecked());
         QVERIFY(action->isEnabled());
-        QVERIFY(!action->isCheckable());
         QVERIFY(action->shortcut().isEmpty());
     }
-    QCOMPARE(captions, QStringList({"Indicators", "Tweak", "F11 F12 receiver", "About", "Exit"}));
-    QCOMPARE(names, QStringList({"Indicators", "Turning", "RXkeysF11F12", "About1", "Exit1"}));
+    QCOMPARE(captions, QStringList({"Indicators", "Tweak", "F11 F12 receiver",
+                                    "Keys only to the game", "About", "Exit"}));
+    QCOMPARE(names, QStringList({"Indicators", "Turning", "RXkeysF11F12", "KeysOnlyToGame",
+                                 "About1", "Exit1"}));
     QCOMPARE(vistrel::ui::trayMenuItem(*menu, TrayItem::Exit1)->objectName(),
              QStringLiteral("Exit1"));
+    QCOMPARE(vistrel::ui::trayMenuItem(*menu, TrayItem::KeysOnlyToGame)->objectName(),
+             QStringLiteral("KeysOnlyToGame"));
     // The door is the one small picture.
-    QCOMPARE(menu->actions().at(4)->icon().availableSizes().value(0), QSize(16, 16));
+    QCOMPARE(menu->actions().at(5)->icon().availableSizes().value(0), QSize(16, 16));
     QCOMPARE(menu->actions().at(0)->icon().availableSizes().value(0), QSize(32, 32));
 }
 

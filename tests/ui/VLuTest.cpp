@@ -11,9 +11,11 @@
 #include "ui/components/SpeedButton.h"
 #include "ui/components/SpinEdit.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -93,6 +95,9 @@ private slots:
     void firstStepTickHidesAndNeverAgain();
     void stepControllerUsesDesignRangeUntilHandlersRun();
     void stepControllerWaitsForHotKeyModifiers();
+    void keysOnlyToTheGameWaitWhileAnotherHasTheFocus();
+    void keysToAnyWindowWhenTheItemIsOff_data();
+    void keysToAnyWindowWhenTheItemIsOff();
 
     void switchAnimatesShowsSignGivesForegroundBack();
 
@@ -504,6 +509,138 @@ void VLuTest::stepControllerWaitsForHotKeyModifiers()
     w->main->tmZTimer();
     QCOMPARE(w->keys.log(), kF11);
     QCOMPARE(w->state.engine.zStep(), 1);
+}
+
+// The window in front at the switch is the game. With another in front the controller keeps
+// following the head but sends nothing and the sign turns grey; back in the game, the keys
+// that bring the view to the head follow one a tick.
+void VLuTest::keysOnlyToTheGameWaitWhileAnotherHasTheFocus()
+{
+    constexpr WId game = 0x2a;
+    constexpr WId gameDialog = 0x2b;
+    constexpr WId other = 0x51;
+    QAction* item = ui::trayMenuItem(*w->main->pmTray(), ui::TrayItem::KeysOnlyToGame);
+    QSignalSpy chosen(w->main.get(), &ui::TfmMain::keysOnlyToGameChosen);
+    item->trigger();
+    QVERIFY(w->main->keysOnlyToGame());
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).toBool(), true);
+
+    w->main->FormActivate();
+    rgZtype(*w->turning)->setItemIndex(0);
+    w->foreground.setActiveWindow(game);
+    w->foreground.addGameWindow(gameDialog);
+    sbMOVE(*w->main)->setDown(true);
+    w->main->sbMOVEClick();
+    QCOMPARE(w->foreground.game(), game);
+
+    // Leaning in, in the game: F11 goes out.
+    w->state.engine.place(65501, 0);
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF11);
+    QVERIFY(!w->signZ->paused());
+
+    // Another program in front: the five keys still due wait, the sign is grey.
+    w->foreground.setActiveWindow(other);
+    w->keys.clearLog();
+    for (int tick = 0; tick < 3; ++tick) {
+        w->main->tmZTimer();
+    }
+    QCOMPARE(w->keys.log(), QString());
+    QCOMPARE(w->state.engine.zStep(), 1);
+    QVERIFY(w->signZ->paused());
+
+    // A window of the game in front again: the keys follow, one a tick.
+    w->foreground.setActiveWindow(gameDialog);
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF11);
+    QCOMPARE(w->state.engine.zStep(), 2);
+    QVERIFY(!w->signZ->paused());
+
+    // Away again, the head leans back meanwhile: the controller follows it, still sending
+    // nothing; back in the game the F12 now due go out one a tick.
+    w->foreground.setActiveWindow(other);
+    w->state.engine.place(32767, 2);
+    w->keys.clearLog();
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), QString());
+    QVERIFY(w->signZ->paused());
+    w->foreground.setActiveWindow(game);
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF12);
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF12 + kF12);
+    QCOMPARE(w->state.engine.zStep(), 0);
+    QVERIFY(!w->signZ->paused());
+
+    // Nothing due: the focus is not asked, and the sign stays lime with another in front.
+    w->foreground.setActiveWindow(other);
+    const int queries = w->foreground.gameQueries();
+    w->main->tmZTimer();
+    QCOMPARE(w->foreground.gameQueries(), queries);
+    QVERIFY(!w->signZ->paused());
+
+    // Held back, then Z control off and on with another program in front: that one is the
+    // game now, and the sign starts lime.
+    w->state.engine.place(65501, 0);
+    w->foreground.setActiveWindow(game);
+    w->main->tmZTimer();
+    w->foreground.setActiveWindow(other);
+    w->main->tmZTimer();
+    QVERIFY(w->signZ->paused());
+    sbMOVE(*w->main)->setDown(false);
+    w->main->sbMOVEClick();
+    QCOMPARE(w->foreground.game(), WId(0));
+    sbMOVE(*w->main)->setDown(true);
+    w->main->sbMOVEClick();
+    QCOMPARE(w->foreground.game(), other);
+    QVERIFY(!w->signZ->paused());
+    w->keys.clearLog();
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF11);
+
+    // Unchecked while a key waits: the keys go to whatever is in front again.
+    w->foreground.setActiveWindow(game);
+    w->main->tmZTimer();
+    QVERIFY(w->signZ->paused());
+    item->trigger();
+    QVERIFY(!w->main->keysOnlyToGame());
+    QCOMPARE(w->foreground.game(), WId(0));
+    QCOMPARE(chosen.at(1).at(0).toBool(), false);
+    w->keys.clearLog();
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF11);
+    QVERIFY(!w->signZ->paused());
+}
+
+void VLuTest::keysToAnyWindowWhenTheItemIsOff_data()
+{
+    QTest::addColumn<bool>("itemOn");
+    QTest::addColumn<WId>("activeAtSwitch");
+    // Off, the default: no game is followed and the focus never asked.
+    QTest::newRow("item off") << false << WId(0x2a);
+    // On, with no window in front at the switch: nothing to tell the game by.
+    QTest::newRow("no window at the switch") << true << WId(0);
+}
+
+void VLuTest::keysToAnyWindowWhenTheItemIsOff()
+{
+    QFETCH(bool, itemOn);
+    QFETCH(WId, activeAtSwitch);
+    w->main->setKeysOnlyToGame(itemOn);
+    QCOMPARE(ui::trayMenuItem(*w->main->pmTray(), ui::TrayItem::KeysOnlyToGame)->isChecked(),
+             itemOn);
+    w->main->FormActivate();
+    rgZtype(*w->turning)->setItemIndex(0);
+    w->foreground.setActiveWindow(activeAtSwitch);
+    sbMOVE(*w->main)->setDown(true);
+    w->main->sbMOVEClick();
+    QCOMPARE(w->foreground.game(), WId(0));
+    w->foreground.setActiveWindow(0x51);
+    w->state.engine.place(65501, 0);
+    w->main->tmZTimer();
+    QCOMPARE(w->keys.log(), kF11);
+    QVERIFY(!w->signZ->paused());
 }
 
 void VLuTest::switchAnimatesShowsSignGivesForegroundBack()
