@@ -99,6 +99,7 @@ private slots:
     void watchedDeviceStepsAsThePolledOne_data();
     void watchedDeviceStepsAsThePolledOne();
     void shownGaugeSettlesAfterTheLastReport();
+    void plugsDecideBetweenPollingAndReports();
 
     void toggleShowsAndHides();
     void aboutIsCentredAndWindowsEndNormal();
@@ -672,6 +673,30 @@ void VLuTest::shownGaugeSettlesAfterTheLastReport()
     QTRY_COMPARE_WITH_TIMEOUT(gZ(*w->main)->progress(), settled.zOut(), 60000);
     QTRY_COMPARE_WITH_TIMEOUT(lbZ(*w->main)->text(), QString::number(settled.zOut()), 60000);
     QVERIFY(!w->main->tmAskVL()->isActive());
+}
+
+// A plug or an unplug may leave a device that is no longer watched (or now is) at the ID: the
+// poll timer comes back, or goes, at once.
+void VLuTest::plugsDecideBetweenPollingAndReports()
+{
+    w->main->tmZTimer();
+    w->joystick.setWatched(true);
+    w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"), JoyInfo{555, 1, 0, 0});
+    QVERIFY(w->main->deviceWatched());
+    QVERIFY(!w->main->tmAskVL()->isActive());
+    QCOMPARE(w->state.RawX, 555); // read at once
+
+    w->joystick.setWatched(false);
+    w->joystick.unplug(0);
+    QVERIFY(!w->main->deviceWatched());
+    QVERIFY(w->main->tmAskVL()->isActive());
+    QCOMPARE(w->main->tmAskVL()->interval(), core::kPollMs);
+
+    w->joystick.setWatched(true);
+    w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"), JoyInfo{777, 1, 0, 0});
+    QVERIFY(w->main->deviceWatched());
+    QVERIFY(!w->main->tmAskVL()->isActive());
+    QCOMPARE(w->state.RawX, 777);
 }
 
 QTEST_MAIN(VLuTest)
