@@ -632,8 +632,8 @@ void TfmMain::deviceSpoke()
 
 void TfmMain::decideWatch()
 {
-    const bool watched =
-        turning_ != nullptr && services_.joystick.watchedAt(static_cast<unsigned>(turning_->joyId()));
+    const bool watched = turning_ != nullptr &&
+                         services_.joystick.watchedAt(static_cast<unsigned>(turning_->joyId()));
     if (watched == watched_) {
         return;
     }
@@ -711,10 +711,9 @@ void TfmMain::ComputeZ()
     const int64_t now = clockMs();
     const core::Sample read{state_.RawX, state_.RawY, state_.position.wZpos};
     const bool deviceQuiet = services_.joystick.quietAt(static_cast<unsigned>(turning_->joyId()));
-    const core::PollResult polled = watched_
-                                        ? state_.engine.report(now, read)
-                                        : state_.engine.poll(now, read, deviceQuiet,
-                                                             tmAskVL_->isActive());
+    const core::PollResult polled =
+        watched_ ? state_.engine.report(now, read)
+                 : state_.engine.poll(now, read, deviceQuiet, tmAskVL_->isActive());
     shCirc_->setPenColor(polled.inside ? QColor(Qt::red) : QColor(Qt::black));
     zReadoutIsZOut_ = polled.inside;
     zReadout_ = polled.inside ? polled.zOut : inputZ_;

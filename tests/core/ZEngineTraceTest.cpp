@@ -242,17 +242,17 @@ DrivenRun driveAsTheProgram(const core::TweakSettings& settings,
 Trace reportsEvery(int64_t everyMs, int64_t jitter, bool bursts, bool pauses, uint32_t seed)
 {
     Trace trace{"a report every " + std::to_string(everyMs) + " ms, jitter " +
-                    std::to_string(jitter) + (bursts ? ", bursts" : "") + (pauses ? ", pauses" : ""),
+                    std::to_string(jitter) + (bursts ? ", bursts" : "") +
+                    (pauses ? ", pauses" : ""),
                 {}};
     Lcg random{seed};
     int64_t t = 1 + random.next(static_cast<uint32_t>(everyMs));
     for (int i = 0; t <= 5000; ++i) {
         const double phase = static_cast<double>(t) / 700.0;
-        const core::Sample sample =
-            head(32767 + static_cast<int32_t>(9000 * std::sin(phase * 1.3)),
-                 32767 + static_cast<int32_t>(6000 * std::cos(phase)),
-                 30000 + static_cast<int32_t>(30000 * std::sin(phase)) +
-                     static_cast<int32_t>(random.next(2000)));
+        const core::Sample sample = head(32767 + static_cast<int32_t>(9000 * std::sin(phase * 1.3)),
+                                         32767 + static_cast<int32_t>(6000 * std::cos(phase)),
+                                         30000 + static_cast<int32_t>(30000 * std::sin(phase)) +
+                                             static_cast<int32_t>(random.next(2000)));
         trace.points.push_back({t, sample});
         if (bursts && random.next(5) == 0) {
             for (uint32_t extra = 1 + random.next(3); extra > 0; --extra) {
@@ -428,9 +428,9 @@ void expectWatchedAlike(const std::vector<Trace>& traces, const std::vector<Vari
                 const std::string where =
                     trace.name + "; " + describe(v, std::nullopt) +
                     (order == SameMillisecond::TickFirst ? "; tick first" : "; report first");
-                ASSERT_EQ(firstDifference(vistrel::testing::pollEveryMillisecond(
-                                              settings, run.asPolled, end),
-                                          run.rows),
+                ASSERT_EQ(firstDifference(
+                              vistrel::testing::pollEveryMillisecond(settings, run.asPolled, end),
+                              run.rows),
                           "none")
                     << where;
                 // Woken only by the device and by keys to send: never for a tick that sends
