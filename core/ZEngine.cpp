@@ -297,6 +297,10 @@ void ZEngine::place(int32_t zOut, int32_t zStep)
 
 Woken ZEngine::setSwitch(int64_t nowMs, bool on)
 {
+    // The ticks due so far ran with the switch as it was: with it off they went to rest.
+    if (walkHeldSample(nowMs - 1)) {
+        catchUpQuietPolls(nowMs - 1, nowMs);
+    }
     switchOn_ = on;
     return {false, wakeStepTick(nowMs)};
 }

@@ -526,4 +526,8 @@ TEST(ZEngineDriven, ReportDrivenWithZControlOffWakesForNothingElse)
         engine.report(t, centred(static_cast<int32_t>(t * 150)));
         EXPECT_FALSE(engine.nextDueMs().has_value()) << t;
     }
+    // Switched on much later, the first key goes out on the first tick from then on, not at
+    // once for a tick that came due while the switch was off.
+    engine.setSwitch(5003, true);
+    EXPECT_EQ(engine.nextDueMs(), std::optional<int64_t>(5020));
 }
