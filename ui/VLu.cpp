@@ -675,7 +675,7 @@ void TfmMain::armStepTimer(int64_t nowMs)
         return;
     }
     tmZ_->setSingleShot(true);
-    tmZ_->start(static_cast<int>(std::clamp<int64_t>(*due - nowMs, 0, core::kStepTickMs)));
+    tmZ_->start(static_cast<int>(std::clamp<int64_t>(*due - nowMs, 0, INT_MAX)));
 }
 
 // The gate brings here, at most once per frame, what the polls since the last frame changed.
