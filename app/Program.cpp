@@ -237,6 +237,8 @@ void Program::quiesce()
 {
     fmMain_->tmAskVL()->stop();
     fmMain_->tmZ()->stop();
+    // A watched device's reports would drive the step ticks.
+    services_.joystick->setSpeakHandler({});
     fmTurning_->tm1st()->stop();
     services_.hotkey->blockSignals(true);
     if (services_.commands) {

@@ -3,6 +3,7 @@
 #include "core/IndicatorGeometry.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vistrel::core {
 
@@ -15,6 +16,14 @@ bool chainInputsDiffer(const TweakSettings& a, const TweakSettings& b)
            a.seYZk != b.seYZk || a.sbZoffset != b.sbZoffset || a.sbRadius != b.sbRadius ||
            a.sbHisteresis != b.sbHisteresis || a.seSmooth != b.seSmooth || a.rgZtype != b.rgZtype;
 }
+
+// The first step tick at or after ms.
+int64_t tickAtOrAfter(int64_t ms)
+{
+    return ms + (kStepTickMs - ms % kStepTickMs) % kStepTickMs;
+}
+
+constexpr int64_t kNoEnd = std::numeric_limits<int64_t>::max();
 
 } // namespace
 
@@ -91,6 +100,7 @@ TickResult ZEngine::tick(int64_t nowMs, bool modifiersHeld, bool paced)
     // The first tick after a wake runs off the period's beat and starts it again.
     const bool wokenOffBeat = stepWokenOffBeat_;
     stepWokenOffBeat_ = false;
+    tickedMs_ = std::max(tickedMs_, nowMs);
     TickResult result;
     result.zOut = zOut_;
     result.zStep = zStep_;
@@ -147,8 +157,103 @@ bool ZEngine::wakeStepTick(int64_t nowMs)
     }
     stepResting_ = false;
     stepWokenOffBeat_ = true;
-    nextStepTickMs_ = nowMs + (kStepTickMs - nowMs % kStepTickMs) % kStepTickMs;
+    nextStepTickMs_ = tickAtOrAfter(nowMs);
     return true;
+}
+
+PollResult ZEngine::report(int64_t nowMs, const std::optional<Sample>& read)
+{
+    // The tick of this millisecond has read its poll: the report is the next one's.
+    int64_t ms = std::max(nowMs, tickedMs_ + 1);
+    if (ms == polledMs_ && beforeReport_.ms == ms) {
+        // Another report in the millisecond: the poll reads only the latest.
+        ring_ = beforeReport_.ring;
+        zOut_ = beforeReport_.zOut;
+        stepResting_ = beforeReport_.stepResting;
+        nextStepTickMs_ = beforeReport_.nextStepTickMs;
+        stepWokenOffBeat_ = beforeReport_.stepWokenOffBeat;
+        polledMs_ = ms - 1;
+    } else {
+        ms = std::max(ms, polledMs_ + 1);
+    }
+    PollResult result;
+    const bool stepWasResting = stepResting_;
+    const int32_t zOutBefore = zOut_;
+    if (walkHeldSample(ms - 1)) {
+        // A tick that would send a key was left behind: it goes out late, at the driver's
+        // next look at nextDueMs().
+        catchUpQuietPolls(ms - 1, ms);
+    }
+    beforeReport_ = {ms, ring_, zOut_, stepResting_, nextStepTickMs_, stepWokenOffBeat_};
+    if (read) {
+        held_ = *read;
+    }
+    heldTuning_ = conditioning_;
+    const std::optional<int32_t> zOut = computeZ(held_, heldTuning_, ring_);
+    polledMs_ = ms;
+    result.inside = zOut.has_value();
+    if (zOut && *zOut != zOut_) {
+        takeZOut(*zOut, ms);
+    }
+    // Nothing polls between reports.
+    pollerResting_ = true;
+    result.zOut = zOut_;
+    result.zOutChanged = zOut_ != zOutBefore;
+    result.pollerResting = true;
+    result.stepWoken = stepWasResting && !stepResting_;
+    return result;
+}
+
+void ZEngine::catchUp(int64_t throughMs)
+{
+    walkHeldSample(throughMs);
+}
+
+std::optional<int64_t> ZEngine::nextDueMs() const
+{
+    if (!switchOn_) {
+        return std::nullopt;
+    }
+    ZEngine ahead = *this;
+    return ahead.walkHeldSample(kNoEnd);
+}
+
+// A tick that reads the same ZOut and ZStep as the one that went to rest sends nothing again,
+// so only the ticks after a span that moved ZOut need deciding, and they read ZOut at their own
+// millisecond only: a span is caught up in closed form to each of them.
+std::optional<int64_t> ZEngine::walkHeldSample(int64_t throughMs)
+{
+    if (polledMs_ < 0) {
+        return std::nullopt;
+    }
+    for (;;) {
+        // The tick of a millisecond already polled.
+        if (!stepResting_ && nextStepTickMs_ <= polledMs_) {
+            if (dueKey() != StepKey::None) {
+                return nextStepTickMs_;
+            }
+            stepResting_ = true;
+            stepWokenOffBeat_ = false;
+        }
+        if (polledMs_ >= throughMs) {
+            return std::nullopt;
+        }
+        if (stepResting_ && zOutSettled(held_, heldTuning_, ring_, zOut_)) {
+            if (throughMs != kNoEnd) {
+                computeZRepeated(held_, heldTuning_, ring_, throughMs - polledMs_);
+                polledMs_ = throughMs;
+            }
+            return std::nullopt;
+        }
+        const int64_t nextTick = stepResting_ ? tickAtOrAfter(polledMs_ + 1) : nextStepTickMs_;
+        const int64_t to = std::min(nextTick, throughMs);
+        const std::optional<int32_t> zOut =
+            computeZRepeated(held_, heldTuning_, ring_, to - polledMs_);
+        polledMs_ = to;
+        if (zOut && *zOut != zOut_) {
+            takeZOut(*zOut, to);
+        }
+    }
 }
 
 bool ZEngine::wakePoller()
@@ -167,7 +272,9 @@ Woken ZEngine::setTuning(int64_t nowMs, const TweakSettings& tuning)
         // The polls left out so far averaged over the old level.
         if (pollerResting_) {
             const bool stepWasResting = stepResting_;
-            catchUpQuietPolls(nowMs - 1, nowMs);
+            if (walkHeldSample(nowMs - 1)) {
+                catchUpQuietPolls(nowMs - 1, nowMs);
+            }
             woken.stepTick = stepWasResting && !stepResting_;
         }
         ring_.setLevel(level);
@@ -190,6 +297,10 @@ void ZEngine::place(int32_t zOut, int32_t zStep)
 
 Woken ZEngine::setSwitch(int64_t nowMs, bool on)
 {
+    // The ticks due so far ran with the switch as it was: with it off they went to rest.
+    if (walkHeldSample(nowMs - 1)) {
+        catchUpQuietPolls(nowMs - 1, nowMs);
+    }
     switchOn_ = on;
     return {false, wakeStepTick(nowMs)};
 }

@@ -64,6 +64,24 @@ public:
     // modifiers are held. paced: as for poll().
     TickResult tick(int64_t nowMs, bool modifiersHeld, bool paced = true);
 
+    // For a device that says when it speaks, the driver calls only report() for each report,
+    // and catchUp() and tick() at nextDueMs(); the results are those of a poll every millisecond.
+    //
+    // The device spoke at nowMs: the polls left out since the last call see the held sample,
+    // then the read (nothing keeps the held sample) is the poll of nowMs. After a tick of nowMs
+    // it is the poll of the next millisecond; a second report in one millisecond takes the
+    // place of the first.
+    PollResult report(int64_t nowMs, const std::optional<Sample>& read);
+    // Runs the held sample's polls up to throughMs, and lets the step ticks on the way that
+    // would send nothing rest. Stops short at a tick that would send a key: nextDueMs() is then
+    // that tick's millisecond.
+    void catchUp(int64_t throughMs);
+    // The millisecond of the next step tick that sends a key (or waits for the modifiers) if no
+    // report comes before: the tick due now, or one that the held sample's ZOut, still
+    // converging, will make send. Empty while nothing can be sent without a report, a setting
+    // or the switch, and always with Z control off.
+    std::optional<int64_t> nextDueMs() const;
+
     // New Tweak values. A change of a value the chain reads (the joystick ID included) wakes
     // the poller and the step tick; a new smoothing level first brings a resting poller's
     // left-out polls up to now with the old level.
@@ -98,6 +116,9 @@ public:
     const SmoothingRing& ring() const { return ring_; }
     bool switchOn() const { return switchOn_; }
     const TweakSettings& tuning() const { return tuning_; }
+    // Whether more polls of the held sample would still move ZOut: the ring has not yet
+    // settled on it.
+    bool converging() const { return !zOutSettled(held_, heldTuning_, ring_, zOut_); }
     // The last millisecond polled or caught up; -1 before the first poll.
     int64_t polledMs() const { return polledMs_; }
 
@@ -111,6 +132,9 @@ public:
 private:
     // Returns whether ZOut changed.
     bool catchUpQuietPolls(int64_t throughMs, int64_t nowMs);
+    // catchUp(); returns the millisecond of a tick it stopped at. throughMs kNoEnd: until
+    // nothing can change.
+    std::optional<int64_t> walkHeldSample(int64_t throughMs);
     void takeZOut(int32_t zOut, int64_t nowMs);
     void restStepTick(bool paced);
     void scheduleNextTick(int64_t nowMs, bool restart, bool paced, TickResult& result);
@@ -131,6 +155,19 @@ private:
     int64_t nextStepTickMs_ = kStepTickMs;
     // Woken off the period's beat: the tick after the wake starts the period again.
     bool stepWokenOffBeat_ = false;
+    // The last millisecond a step tick ran in; a report after it is the next one's poll.
+    int64_t tickedMs_ = -1;
+    // The chain as it was before the last report's poll, for a report in the same millisecond.
+    struct BeforeReport
+    {
+        int64_t ms = -1;
+        SmoothingRing ring;
+        int32_t zOut = 0;
+        bool stepResting = false;
+        int64_t nextStepTickMs = 0;
+        bool stepWokenOffBeat = false;
+    };
+    BeforeReport beforeReport_;
 };
 
 } // namespace vistrel::core

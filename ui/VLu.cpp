@@ -172,6 +172,7 @@ TfmMain::~TfmMain()
 void TfmMain::setTurning(TweakValues* turning)
 {
     turning_ = turning;
+    decideWatch();
 }
 
 void TfmMain::setAuxWindows(TfmRX_F11F12* receiver, TfmAbout* about, TfmSignZ* signZ)
@@ -324,7 +325,7 @@ void TfmMain::createSwitch()
 void TfmMain::createTimers()
 {
     clockStart_ = std::chrono::steady_clock::now();
-    services_.joystick.setSpeakHandler([this] { wakePoller(); });
+    services_.joystick.setSpeakHandler([this] { deviceSpoke(); });
     tmAskVL_ = startPreciseTimer(this, "tmAskVL", core::kPollMs);
     connect(tmAskVL_, &QTimer::timeout, this, &TfmMain::tmAskVLTimer);
     tmZ_ = startPreciseTimer(this, "tmZ", core::kStepTickMs);
@@ -437,6 +438,7 @@ void TfmMain::setTuning(const core::TweakSettings& values)
     tuning.sbZmin = inForce.sbZmin;
     tuning.seSmooth = inForce.seSmooth;
     giveTuning(tuning);
+    decideWatch();
     // Unchanged values too: a poller or controller at rest looks at once.
     wakePoller();
     wakeStepTimer();
@@ -501,6 +503,13 @@ void TfmMain::showDeviceState(bool connected, int joyId)
     joyId_ = joyId;
     lbNoTracker_->setVisible(!connected);
     showStateInTray();
+    // A plug, an unplug or another ID: the device there may be watched or not, and a
+    // watched one is read at once.
+    const bool wasWatched = watched_;
+    decideWatch();
+    if (wasWatched && watched_) {
+        deviceSpoke();
+    }
 }
 
 void TfmMain::showStateInTray()
@@ -572,6 +581,11 @@ void TfmMain::tmAskVLTimer()
     if (turning_ == nullptr) {
         return;
     }
+    readDevice();
+}
+
+void TfmMain::readDevice()
+{
     // A failed read leaves the record as it was: the last positions stay in force.
     services_.joystick.readPosition(static_cast<unsigned>(turning_->joyId()), state_.position);
     state_.RawX = static_cast<int32_t>(state_.position.wXpos);
@@ -600,13 +614,99 @@ void TfmMain::pacePoller()
 
 void TfmMain::wakePoller()
 {
+    if (watched_) {
+        // No poll is coming: look now.
+        deviceSpoke();
+        return;
+    }
     state_.engine.wakePoller();
     pacePoller();
+}
+
+void TfmMain::deviceSpoke()
+{
+    if (!watched_) {
+        wakePoller();
+        return;
+    }
+    if (turning_ == nullptr) {
+        return;
+    }
+    // The ticks before this millisecond read the polls before the report.
+    runDueTicks(clockMs() - 1);
+    readDevice();
+    const int64_t now = clockMs();
+    runDueTicks(now);
+    armStepTimer(now);
+}
+
+void TfmMain::decideWatch()
+{
+    const bool watched = turning_ != nullptr &&
+                         services_.joystick.watchedAt(static_cast<unsigned>(turning_->joyId()));
+    if (watched == watched_) {
+        return;
+    }
+    watched_ = watched;
+    const int64_t now = clockMs();
+    if (watched_) {
+        tmAskVL_->stop();
+        deviceSpoke();
+        return;
+    }
+    tmZ_->setSingleShot(false);
+    state_.engine.wakePoller();
+    tmAskVL_->start(state_.engine.pollIntervalMs());
+    if (state_.engine.stepResting()) {
+        tmZ_->stop();
+    } else {
+        tmZ_->start(static_cast<int>(std::max<int64_t>(state_.engine.nextStepTickMs() - now, 0)));
+    }
+}
+
+void TfmMain::runDueTicks(int64_t throughMs)
+{
+    for (std::optional<int64_t> due = state_.engine.nextDueMs(); due && *due <= throughMs;
+         due = state_.engine.nextDueMs()) {
+        state_.engine.catchUp(*due);
+        stepTick(*due, true);
+    }
+}
+
+void TfmMain::armStepTimer(int64_t nowMs)
+{
+    // The first tick's duty comes first.
+    if (!state_.FirstZTickDone) {
+        return;
+    }
+    const std::optional<int64_t> due = state_.engine.nextDueMs();
+    if (!due) {
+        tmZ_->stop();
+        // No key waits any more, for the game or anything else.
+        if (signZ_ != nullptr) {
+            signZ_->setPaused(false);
+        }
+        return;
+    }
+    tmZ_->setSingleShot(true);
+    tmZ_->start(static_cast<int>(std::clamp<int64_t>(*due - nowMs, 0, INT_MAX)));
 }
 
 // The gate brings here, at most once per frame, what the polls since the last frame changed.
 void TfmMain::showIndicators()
 {
+    // After a watched device's last report the ring goes on converging with no poll to show
+    // it: while the gauges are shown, each frame brings the engine up to now until it settles.
+    if (watched_ && !state_.MainHidden && state_.engine.converging()) {
+        state_.engine.catchUp(clockMs() - 1);
+        if (state_.engine.converging()) {
+            indicatorsGate_->request();
+        }
+    }
+    // The step ticks catch the engine up too.
+    if (watched_ && zReadoutIsZOut_) {
+        zReadout_ = state_.engine.zOut();
+    }
     // Nobody reads the numbers of a hidden window; the first poll after showing catches up.
     if (isVisible()) {
         setNumberIfChanged(*lbX_, shownX_, state_.RawX);
@@ -626,8 +726,10 @@ void TfmMain::ComputeZ()
     const core::Sample read{state_.RawX, state_.RawY, state_.position.wZpos};
     const bool deviceQuiet = services_.joystick.quietAt(static_cast<unsigned>(turning_->joyId()));
     const core::PollResult polled =
-        state_.engine.poll(now, read, deviceQuiet, tmAskVL_->isActive());
+        watched_ ? state_.engine.report(now, read)
+                 : state_.engine.poll(now, read, deviceQuiet, tmAskVL_->isActive());
     shCirc_->setPenColor(polled.inside ? QColor(Qt::red) : QColor(Qt::black));
+    zReadoutIsZOut_ = polled.inside;
     zReadout_ = polled.inside ? polled.zOut : inputZ_;
     pacePoller();
     resumeStepTimer(polled.stepWoken, now);
@@ -720,12 +822,32 @@ void TfmMain::tmZTimer()
     if (state_.engine.switchOn() != on) {
         state_.engine.setSwitch(now, on);
     }
+    if (watched_) {
+        runDueTicks(now);
+        armStepTimer(now);
+        // The ticks moved ZOut on to their millisecond.
+        if (!state_.MainHidden || isVisible()) {
+            indicatorsGate_->request();
+        }
+        return;
+    }
+    const core::TickResult ticked = stepTick(now, tmZ_->isActive());
+    // Ticks driven from outside the timer leave its pace alone.
+    if (ticked.resting) {
+        tmZ_->stop();
+    } else if (ticked.restarted) {
+        tmZ_->start(core::kStepTickMs);
+    }
+}
+
+core::TickResult TfmMain::stepTick(int64_t nowMs, bool paced)
+{
     // Asked only when a key is due: the keyboard and the focus answer over the wire to the X
     // server. A key kept from another program waits like one kept from the modifiers.
     const bool due = state_.engine.dueKey() != core::StepKey::None;
     const bool away = due && keysToGame_.keyHeldBack();
     const bool held = due && (away || services_.keys.modifiersHeld(state_.HotKeyMods));
-    const core::TickResult ticked = state_.engine.tick(now, held, tmZ_->isActive());
+    const core::TickResult ticked = state_.engine.tick(nowMs, held, paced);
     if (ticked.key != core::StepKey::None) {
         PressKey(ticked.key == core::StepKey::F11 ? platform::VkF11 : platform::VkF12);
         ShowStepGlyph();
@@ -733,12 +855,7 @@ void TfmMain::tmZTimer()
     if (signZ_ != nullptr) {
         signZ_->setPaused(away);
     }
-    // Ticks driven from outside the timer leave its pace alone.
-    if (ticked.resting) {
-        tmZ_->stop();
-    } else if (ticked.restarted) {
-        tmZ_->start(core::kStepTickMs);
-    }
+    return ticked;
 }
 
 void TfmMain::wakeStepTimer()
@@ -750,6 +867,10 @@ void TfmMain::wakeStepTimer()
 // Woken, the step timer comes back on the 20 ms grid it kept since it was created.
 void TfmMain::resumeStepTimer(bool woken, int64_t nowMs)
 {
+    if (watched_) {
+        armStepTimer(nowMs);
+        return;
+    }
     if (woken) {
         tmZ_->start(static_cast<int>(std::max<int64_t>(state_.engine.nextStepTickMs() - nowMs, 0)));
     }

@@ -123,6 +123,9 @@ public:
     void setTuning(const core::TweakSettings& values) override;
     // Whether the timers rest, waiting for the device, a setting or the switch.
     bool pollerResting() const { return state_.engine.pollerResting(); }
+    // Whether the device at the joystick ID tells when it speaks: then nothing polls it, its
+    // reports drive the engine and the step timer waits for the next key only.
+    bool deviceWatched() const { return watched_; }
     bool stepResting() const { return state_.engine.stepResting(); }
 
     // Tray icon and menu.
@@ -187,6 +190,16 @@ private:
     void wakePoller();
     void wakeStepTimer();
     void resumeStepTimer(bool woken, int64_t nowMs);
+    // Polls the device when it is watched (at a report, or when something wants a look) or
+    // when its ID changed, and chooses between polling and waiting for its reports.
+    void deviceSpoke();
+    void readDevice();
+    void decideWatch();
+    // The ticks due up to throughMs that send a key, each at its own millisecond.
+    void runDueTicks(int64_t throughMs);
+    core::TickResult stepTick(int64_t nowMs, bool paced);
+    // A watched device's step timer: one shot at the next key's millisecond, or nothing.
+    void armStepTimer(int64_t nowMs);
 
     ZChainState& state_;
     Services services_;
@@ -218,6 +231,7 @@ private:
     QMenu* pmTray_ = nullptr;
     FrameGate* indicatorsGate_ = nullptr;
 
+    bool watched_ = false;
     bool trayMissing_ = false;
     QLabel* lbNoTracker_ = nullptr;
     bool deviceConnected_ = false;
@@ -225,6 +239,7 @@ private:
     int32_t inputZ_ = 0;
     // What lbZ is to show after this poll: the input Z, or ZOut inside the circle.
     int32_t zReadout_ = 0;
+    bool zReadoutIsZOut_ = false;
     // Numbers the readouts show now; INT_MIN while they still show "00000".
     int32_t shownX_ = INT_MIN;
     int32_t shownY_ = INT_MIN;

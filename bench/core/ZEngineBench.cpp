@@ -1,5 +1,6 @@
 // Cost of the Z engine's poll and step tick, as a driver calls them: awake, and the poll that
-// catches up a quiet spell after the poller rested.
+// catches up a quiet spell after the poller rested; for a device that tells when it speaks,
+// what one report costs with the next due key found, and the catch-up after the last one.
 #include "bench/core/HeadPath.h"
 #include "core/ZEngine.h"
 
@@ -95,5 +96,48 @@ void BM_ZEngineTick_Key(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ZEngineTick_Key);
+
+// A device that tells when it speaks: one report every `every_ms` with the head moving, Z
+// control on, and the driver asking for the millisecond of the next key as it does after each.
+void BM_ZEngineReport(benchmark::State& state)
+{
+    const auto path = headPath();
+    ZEngine engine(smoothedOver(state.range(1)));
+    engine.setSwitch(0, true);
+    int64_t t = 0;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        t += state.range(0);
+        benchmark::DoNotOptimize(engine.report(t, path[i++ & 255]));
+        benchmark::DoNotOptimize(engine.nextDueMs());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ZEngineReport)
+    ->ArgNames({"every_ms", "smoothing"})
+    ->Args({1, 1})
+    ->Args({4, 16})
+    ->Args({8, 64});
+
+// The ring converging after the last report: the frame-paced catch-ups of the shown window, a
+// frame apart, until the held sample has settled (then a report starts it again).
+void BM_ZEngineCatchUp_Converging(benchmark::State& state)
+{
+    const auto path = headPath();
+    ZEngine engine(smoothedOver(64));
+    engine.setSwitch(0, true);
+    int64_t t = 1;
+    std::size_t i = 0;
+    engine.report(t, path[0]);
+    for (auto _ : state) {
+        if (!engine.converging()) {
+            engine.report(++t, path[++i & 255]);
+        }
+        t += state.range(0);
+        engine.catchUp(t);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ZEngineCatchUp_Converging)->ArgName("frame_ms")->Arg(16);
 
 } // namespace

@@ -31,6 +31,18 @@ public:
         devicesChanged_ = std::move(handler);
     }
 
+    // Watched, every ID tells when it speaks: nothing needs to poll it, and speak() calls the
+    // handler as a report would.
+    void setWatched(bool watched) { watched_ = watched; }
+    bool watchedAt(unsigned /*id*/) override { return watched_; }
+    void setSpeakHandler(std::function<void()> handler) override { speak_ = std::move(handler); }
+    void speak() const
+    {
+        if (speak_) {
+            speak_();
+        }
+    }
+
     bool readPosition(unsigned id, JoyInfo& info) override;
     void readCaps(unsigned id, JoyCaps& caps) override;
     void release(unsigned id) override;
@@ -47,6 +59,8 @@ private:
 
     std::map<unsigned, Device> devices_;
     std::function<void()> devicesChanged_;
+    std::function<void()> speak_;
+    bool watched_ = false;
     int positionReads_ = 0;
 };
 

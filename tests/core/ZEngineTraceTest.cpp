@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vistrel;
@@ -235,6 +236,133 @@ DrivenRun driveAsTheProgram(const core::TweakSettings& settings,
     return run;
 }
 
+// Reports of a head leaning in and out, `everyMs` apart: with `jitter` each comes up to that
+// many milliseconds late; now and then a burst of reports in one millisecond, and pauses where
+// the head holds still.
+Trace reportsEvery(int64_t everyMs, int64_t jitter, bool bursts, bool pauses, uint32_t seed)
+{
+    Trace trace{"a report every " + std::to_string(everyMs) + " ms, jitter " +
+                    std::to_string(jitter) + (bursts ? ", bursts" : "") +
+                    (pauses ? ", pauses" : ""),
+                {}};
+    Lcg random{seed};
+    int64_t t = 1 + random.next(static_cast<uint32_t>(everyMs));
+    for (int i = 0; t <= 5000; ++i) {
+        const double phase = static_cast<double>(t) / 700.0;
+        const core::Sample sample = head(32767 + static_cast<int32_t>(9000 * std::sin(phase * 1.3)),
+                                         32767 + static_cast<int32_t>(6000 * std::cos(phase)),
+                                         30000 + static_cast<int32_t>(30000 * std::sin(phase)) +
+                                             static_cast<int32_t>(random.next(2000)));
+        trace.points.push_back({t, sample});
+        if (bursts && random.next(5) == 0) {
+            for (uint32_t extra = 1 + random.next(3); extra > 0; --extra) {
+                trace.points.push_back(
+                    {t, head(sample.rawX, sample.rawY, static_cast<int32_t>(random.next(65536)))});
+            }
+        }
+        t += everyMs;
+        if (jitter > 0) {
+            t += random.next(static_cast<uint32_t>(jitter) + 1);
+        }
+        if (pauses && random.next(150) == 0) {
+            t += 100 + random.next(1500);
+        }
+    }
+    return trace;
+}
+
+std::vector<Trace> reportTraces()
+{
+    std::vector<Trace> all;
+    uint32_t seed = 11;
+    for (const int64_t every : {1, 2, 4, 8}) {
+        all.push_back(reportsEvery(every, 0, false, false, ++seed));
+        all.push_back(reportsEvery(every, every, true, true, ++seed));
+    }
+    all.push_back(reportsEvery(4, 3, false, true, ++seed));
+    all.push_back(reportsEvery(1, 0, true, false, ++seed));
+    return all;
+}
+
+// Which runs first when a report and a due step tick fall in one millisecond.
+enum class SameMillisecond
+{
+    ReportFirst,
+    TickFirst,
+};
+
+struct WatchedRun
+{
+    std::string rows;
+    // The reports as the 1 ms program would have read them: one that came after the tick of
+    // its millisecond is read by the next millisecond's poll.
+    std::vector<TracePoint> asPolled;
+    int64_t calls = 0; // what the program would wake for
+    int64_t reports = 0;
+    int64_t ticks = 0;
+    int64_t keys = 0;
+};
+
+// The engine as the program drives a device that tells when it speaks, with Z control on: one
+// read at the start, then a call for each report and one for each millisecond nextDueMs() names,
+// nothing else. The ticks it never runs get their rows from a copy of the engine caught up to
+// them.
+WatchedRun driveAsTheWatchedDevice(const core::TweakSettings& settings,
+                                   const std::vector<TracePoint>& points, int64_t endMs,
+                                   SameMillisecond order)
+{
+    constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+    core::ZEngine engine(settings);
+    engine.setSwitch(0, true);
+    WatchedRun run;
+    run.asPolled = points;
+    int64_t rowMs = 0;
+    const auto rowsOfTicksNotRun = [&](int64_t beforeMs) {
+        for (int64_t t = rowMs + core::kStepTickMs; t < beforeMs; t += core::kStepTickMs) {
+            core::ZEngine ahead = engine;
+            ahead.catchUp(t);
+            trace::appendTickRow(run.rows, t, ahead.zOut(), ahead.zStep(), core::StepKey::None);
+            rowMs = t;
+        }
+    };
+    std::size_t next = 0;
+    core::Sample first;
+    while (next < points.size() && points[next].tMs <= 1) {
+        first = points[next++].sample;
+    }
+    engine.report(1, first);
+    ++run.calls;
+    int64_t tickedMs = -1;
+    for (;;) {
+        const int64_t report = next < points.size() ? points[next].tMs : kNever;
+        const int64_t due = engine.nextDueMs().value_or(kNever);
+        if (std::min(report, due) > endMs) {
+            break;
+        }
+        ++run.calls;
+        if (due < report || (due == report && order == SameMillisecond::TickFirst)) {
+            rowsOfTicksNotRun(due);
+            engine.catchUp(due);
+            const core::TickResult result = engine.tick(due, false);
+            ++run.ticks;
+            run.keys += result.key != core::StepKey::None ? 1 : 0;
+            trace::appendTickRow(run.rows, due, result.zOut, result.zStep, result.key);
+            rowMs = due;
+            tickedMs = due;
+        } else {
+            rowsOfTicksNotRun(report);
+            engine.report(report, points[next].sample);
+            ++run.reports;
+            if (report == tickedMs) {
+                ++run.asPolled[next].tMs;
+            }
+            ++next;
+        }
+    }
+    rowsOfTicksNotRun(endMs + 1);
+    return run;
+}
+
 std::string firstDifference(const std::string& expected, const std::string& actual)
 {
     std::istringstream e(expected);
@@ -286,6 +414,34 @@ void expectEveryTickAlike(const std::vector<Trace>& traces, const std::vector<Va
     }
 }
 
+void expectWatchedAlike(const std::vector<Trace>& traces, const std::vector<Variant>& variants)
+{
+    constexpr int64_t kLongestMs = 5'000'000;
+    for (const Trace& trace : traces) {
+        const int64_t lastMs = trace.points.empty() ? 0 : trace.points.back().tMs;
+        const int64_t end = std::min(trace::replayEndMs(std::nullopt, lastMs), kLongestMs);
+        for (const Variant& v : variants) {
+            const core::TweakSettings settings = settingsOf(v);
+            for (const SameMillisecond order :
+                 {SameMillisecond::ReportFirst, SameMillisecond::TickFirst}) {
+                const WatchedRun run = driveAsTheWatchedDevice(settings, trace.points, end, order);
+                const std::string where =
+                    trace.name + "; " + describe(v, std::nullopt) +
+                    (order == SameMillisecond::TickFirst ? "; tick first" : "; report first");
+                ASSERT_EQ(firstDifference(
+                              vistrel::testing::pollEveryMillisecond(settings, run.asPolled, end),
+                              run.rows),
+                          "none")
+                    << where;
+                // Woken only by the device and by keys to send: never for a tick that sends
+                // nothing, never to poll.
+                ASSERT_EQ(run.ticks, run.keys) << where;
+                ASSERT_EQ(run.calls, 1 + run.reports + run.ticks) << where;
+            }
+        }
+    }
+}
+
 } // namespace
 
 TEST(ZEngineDriven, EveryTickOfMadeUpTracesEqualsAPollEveryMillisecond)
@@ -326,4 +482,52 @@ TEST(ZEngineDriven, RestsWhileNothingHappens)
     // The controller walks down from 0 while ZOut ramps up, comes back, and then rests.
     EXPECT_LE(run.ticks, 30);
     EXPECT_EQ(std::count(run.rows.begin(), run.rows.end(), '\n'), 3000);
+}
+
+// A device that tells when it speaks: the engine is called for its reports and for the keys
+// to send, and every tick still equals the 1 ms loop, whatever the reports' spacing, bursts
+// in one millisecond, and reports racing a tick of their millisecond.
+TEST(ZEngineDriven, ReportDrivenEqualsAPollEveryMillisecond)
+{
+    std::vector<Variant> variants;
+    for (const int smoothing : {1, 5, 16, 64}) {
+        for (const int mode : {0, 1}) {
+            variants.push_back({smoothing, mode, 15, false, 141});
+            variants.push_back({smoothing, mode, 0, true, 141, 20000, 50000});
+            variants.push_back({smoothing, mode, 15, true, 30});
+        }
+    }
+    std::vector<Trace> traces = reportTraces();
+    for (Trace& trace : madeUpTraces()) {
+        traces.push_back(std::move(trace));
+    }
+    expectWatchedAlike(traces, variants);
+}
+
+TEST(ZEngineDriven, ReportDrivenOnStoredTracesEqualsAPollEveryMillisecond)
+{
+    const std::vector<Variant> variants{
+        {1, 1, 15, true, 141},
+        {1, 0, 10, true, 141, 44000, 52000},
+        {64, 1, 5, true, 70, 30000, 60000},
+    };
+    expectWatchedAlike(storedTraces(), variants);
+}
+
+// With Z control off nothing but the reports wakes the program.
+TEST(ZEngineDriven, ReportDrivenWithZControlOffWakesForNothingElse)
+{
+    core::TweakSettings settings;
+    settings.sbZmin = 100;
+    settings.sbZmax = 65500;
+    core::ZEngine engine(settings);
+    engine.setSwitch(0, false);
+    for (int64_t t = 1; t < 400; t += 4) {
+        engine.report(t, centred(static_cast<int32_t>(t * 150)));
+        EXPECT_FALSE(engine.nextDueMs().has_value()) << t;
+    }
+    // Switched on much later, the first key goes out on the first tick from then on, not at
+    // once for a tick that came due while the switch was off.
+    engine.setSwitch(5003, true);
+    EXPECT_EQ(engine.nextDueMs(), std::optional<int64_t>(5020));
 }

@@ -62,6 +62,7 @@ inline constexpr window_controls::Control<vistrel::ui::SpinEdit> seXZk{"seXZk"};
 inline constexpr window_controls::Control<vistrel::ui::SpinEdit> seYZk{"seYZk"};
 inline constexpr window_controls::Control<vistrel::ui::SpinEdit> sbRadius{"sbRadius"};
 inline constexpr window_controls::Control<vistrel::ui::SpinEdit> sbHisteresis{"sbHisteresis"};
+inline constexpr window_controls::Control<vistrel::ui::SpinEdit> seSmooth{"seSmooth"};
 inline constexpr window_controls::Control<vistrel::ui::SpinEdit> sbDZtime{"sbDZtime"};
 inline constexpr window_controls::Control<vistrel::ui::RadioGroup> rgZtype{"rgZtype"};
 inline constexpr window_controls::Control<QCheckBox> cbShow{"cbShow"};

@@ -101,6 +101,11 @@ private slots:
 
     void switchAnimatesShowsSignGivesForegroundBack();
 
+    void watchedDeviceStepsAsThePolledOne_data();
+    void watchedDeviceStepsAsThePolledOne();
+    void shownGaugeSettlesAfterTheLastReport();
+    void plugsDecideBetweenPollingAndReports();
+
     void toggleShowsAndHides();
     void aboutIsCentredAndWindowsEndNormal();
     void closeOnlyHidesUntilCountedHidden();
@@ -735,6 +740,100 @@ void VLuTest::exitShowsAndClosesMainWindow()
     QVERIFY(w->state.MainHidden);
     QVERIFY(!w->main->isVisible());
     QCOMPARE(closed.count(), 1);
+}
+
+void VLuTest::watchedDeviceStepsAsThePolledOne_data()
+{
+    QTest::addColumn<bool>("watched");
+    QTest::newRow("polled every millisecond") << false;
+    QTest::newRow("watched: woken by its reports") << true;
+}
+
+// The head leans all the way in, then all the way out: the same keys and values whether the
+// timer polls the device or its reports drive the engine; watched, nothing polls it, and once
+// the keys are out nothing is armed.
+void VLuTest::watchedDeviceStepsAsThePolledOne()
+{
+    QFETCH(bool, watched);
+    constexpr int kPatienceMs = 60000;
+    w->joystick.setWatched(watched);
+    w->main->tmZTimer(); // the first tick's own duty done
+    w->main->FormActivate();
+    rgZtype(*w->turning)->setItemIndex(0);
+    sbHisteresis(*w->turning)->setValue(15);
+    seSmooth(*w->turning)->setValue(1);
+    showMain();
+    sbMOVE(*w->main)->setDown(true);
+    w->main->sbMOVEClick();
+    w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"), JoyInfo{32767, 32767, 0, 0});
+    QCOMPARE(w->main->deviceWatched(), watched);
+    if (!watched) {
+        w->main->tmAskVL()->start(core::kPollMs);
+        w->main->tmZ()->start(core::kStepTickMs);
+    }
+    QVERIFY(w->main->tmAskVL()->isActive() != watched);
+
+    QTRY_COMPARE_WITH_TIMEOUT(w->keys.log(), repeated(kF11, 6), kPatienceMs);
+    w->joystick.move(0, JoyInfo{32767, 32767, 65535, 0});
+    w->joystick.speak();
+    QTRY_COMPARE_WITH_TIMEOUT(w->keys.log(), repeated(kF11, 6) + repeated(kF12, 12), kPatienceMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->state.engine.converging(), kPatienceMs);
+    QCOMPARE(w->state.engine.zStep(), -6);
+    QCOMPARE(aimTG(*w->main)->frame(), 0);
+    const int32_t leaningOut = w->state.engine.zOut();
+    QVERIFY(leaningOut < gZ(*w->main)->minValue());
+    QTRY_COMPARE_WITH_TIMEOUT(gZ(*w->main)->progress(), gZ(*w->main)->minValue(), kPatienceMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lbZ(*w->main)->text(), QString::number(leaningOut), kPatienceMs);
+    if (watched) {
+        QTRY_VERIFY_WITH_TIMEOUT(!w->main->tmZ()->isActive(), kPatienceMs);
+        QVERIFY(!w->main->tmAskVL()->isActive());
+    }
+}
+
+// Watched, the last report leaves the ring converging with no poll to follow it: the shown
+// gauge and readout still end on the settled ZOut.
+void VLuTest::shownGaugeSettlesAfterTheLastReport()
+{
+    w->joystick.setWatched(true);
+    w->main->tmZTimer();
+    w->main->FormActivate();
+    seSmooth(*w->turning)->setValue(64);
+    showMain();
+    w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"), JoyInfo{32767, 32767, 25535, 0});
+    QVERIFY(w->main->deviceWatched());
+    QVERIFY(w->state.engine.converging());
+    core::ZEngine settled = w->state.engine;
+    settled.catchUp(settled.polledMs() + 1000);
+    QVERIFY(settled.zOut() != w->state.engine.zOut());
+
+    QTRY_COMPARE_WITH_TIMEOUT(w->state.engine.zOut(), settled.zOut(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(gZ(*w->main)->progress(), settled.zOut(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(lbZ(*w->main)->text(), QString::number(settled.zOut()), 60000);
+    QVERIFY(!w->main->tmAskVL()->isActive());
+}
+
+// A plug or an unplug may leave a device that is no longer watched (or now is) at the ID: the
+// poll timer comes back, or goes, at once.
+void VLuTest::plugsDecideBetweenPollingAndReports()
+{
+    w->main->tmZTimer();
+    w->joystick.setWatched(true);
+    w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"), JoyInfo{555, 1, 0, 0});
+    QVERIFY(w->main->deviceWatched());
+    QVERIFY(!w->main->tmAskVL()->isActive());
+    QCOMPARE(w->state.RawX, 555); // read at once
+
+    w->joystick.setWatched(false);
+    w->joystick.unplug(0);
+    QVERIFY(!w->main->deviceWatched());
+    QVERIFY(w->main->tmAskVL()->isActive());
+    QCOMPARE(w->main->tmAskVL()->interval(), core::kPollMs);
+
+    w->joystick.setWatched(true);
+    w->joystick.plug(0, makeCaps(0x0965, 0x54, "VL"), JoyInfo{777, 1, 0, 0});
+    QVERIFY(w->main->deviceWatched());
+    QVERIFY(!w->main->tmAskVL()->isActive());
+    QCOMPARE(w->state.RawX, 777);
 }
 
 QTEST_MAIN(VLuTest)
