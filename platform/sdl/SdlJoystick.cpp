@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <SDL.h>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -86,6 +87,8 @@ public:
         const bool throughUdev = sdl::sdlFindsDevicesThroughUdev();
         if (watching_) {
             plugWatch_ = std::make_unique<sdl::PlugWatch>(throughUdev, [this] { plugsChanged(); });
+            lateLook_.setSingleShot(true);
+            QObject::connect(&lateLook_, &QTimer::timeout, [this] { lookAgain(); });
         }
         if (!throughUdev) {
             axisOnly_ = std::make_unique<sdl::AxisOnlyDevices>(plugsWatched());
@@ -127,6 +130,7 @@ private:
     bool quiet(unsigned reader) const;
     bool plugsWatched() const { return plugWatch_ && plugWatch_->working(); }
     void plugsChanged();
+    void lookAgain();
     void deviceSpoke();
     void deviceFailed();
     void retire(std::unique_ptr<sdl::DeviceWatch> watch);
@@ -160,6 +164,11 @@ private:
     // Watches of unplugged devices, kept until the event loop is past the one that may be
     // calling out of them.
     std::vector<std::unique_ptr<sdl::DeviceWatch>> retired_;
+    // The looks after a plug was heard of.
+    static constexpr std::array<std::chrono::milliseconds, 2> kLateLooks{
+        std::chrono::milliseconds(20), std::chrono::milliseconds(250)};
+    QTimer lateLook_;
+    std::size_t lateLooks_ = 0;
 };
 
 SdlJoystick::~SdlJoystick()
@@ -279,13 +288,29 @@ bool SdlJoystick::quiet(unsigned reader) const
            (plugsWatched() || std::chrono::steady_clock::now() - lastUpdate_ < kLookInterval);
 }
 
-// SDL's own watch has the same news: it takes them in this update.
+// SDL's own watch has the same news: it takes them in this update. Its copy may still be on
+// the way, though (each listener is sent its own), and a node's permissions may settle after
+// it shows: two more looks a little later take what this one missed. A plug is rare, so they
+// cost nothing at rest.
 void SdlJoystick::plugsChanged()
 {
     if (axisOnly_) {
         axisOnly_->folderChanged();
     }
     update(true);
+    lateLooks_ = 0;
+    lateLook_.start(kLateLooks[0]);
+}
+
+void SdlJoystick::lookAgain()
+{
+    if (axisOnly_) {
+        axisOnly_->folderChanged();
+    }
+    update(true);
+    if (++lateLooks_ < kLateLooks.size()) {
+        lateLook_.start(kLateLooks[lateLooks_]);
+    }
 }
 
 void SdlJoystick::deviceSpoke()
