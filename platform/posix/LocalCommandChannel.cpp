@@ -246,9 +246,9 @@ void LocalCommandChannel::serve(Handler handler)
 
 int LocalCommandChannel::heldRequests() const
 {
-    return static_cast<int>(std::count_if(
-        connections_.begin(), connections_.end(),
-        [](const QPointer<Connection>& c) { return c && c->waiting(); }));
+    return static_cast<int>(
+        std::count_if(connections_.begin(), connections_.end(),
+                      [](const QPointer<Connection>& c) { return c && c->waiting(); }));
 }
 
 void LocalCommandChannel::acceptPending()

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace vistrel::platform {
 
@@ -130,6 +131,19 @@ void X11Foreground::keepAbove(WId window)
     }
 }
 
+// The events this connection takes from the root, Qt's selection included.
+std::optional<std::uint32_t> X11Foreground::rootEventMask() const
+{
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_),
+                                        nullptr),
+        &std::free);
+    if (!attributes) {
+        return std::nullopt;
+    }
+    return attributes->your_event_mask;
+}
+
 // Adds the root's substructure events to what this connection already takes from the root
 // (Qt's own selection), or takes them away again; a selection that was there before is left.
 void X11Foreground::watchRoot(bool on)
@@ -137,14 +151,11 @@ void X11Foreground::watchRoot(bool on)
     if (on == selected_) {
         return;
     }
-    Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_),
-                                        nullptr),
-        &std::free);
-    if (!attributes) {
+    const std::optional<std::uint32_t> selected = rootEventMask();
+    if (!selected) {
         return;
     }
-    std::uint32_t mask = attributes->your_event_mask;
+    std::uint32_t mask = *selected;
     if (on && (mask & XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY) != 0) {
         return;
     }
@@ -209,14 +220,11 @@ void X11Foreground::watchActiveWindow(bool on)
         return;
     }
     watchingActive_ = false;
-    Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, root_),
-                                        nullptr),
-        &std::free);
-    if (!attributes) {
+    const std::optional<std::uint32_t> selected = rootEventMask();
+    if (!selected) {
         return;
     }
-    std::uint32_t mask = attributes->your_event_mask;
+    std::uint32_t mask = *selected;
     if (on) {
         if ((mask & XCB_EVENT_MASK_PROPERTY_CHANGE) == 0) {
             mask |= XCB_EVENT_MASK_PROPERTY_CHANGE;

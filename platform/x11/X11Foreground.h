@@ -4,6 +4,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <xcb/xcb.h>
 
@@ -28,6 +29,7 @@ public:
 
 private:
     void watchRoot(bool on);
+    std::optional<std::uint32_t> rootEventMask() const;
     void raise();
     void watchActiveWindow(bool on);
     // The window the keyboard goes to now; ewmh: told by the window manager's property,

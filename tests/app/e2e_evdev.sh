@@ -20,15 +20,6 @@ if [ "$state" = unavailable ]; then
 fi
 [ "$state" = ready ] || x_fail "the device bed failed: $state $rest"
 read -r bed_dir bed_preload <<<"$rest"
-bed() { # bed COMMAND...: one command; prints what follows "ok"
-    local answer
-    echo "$*" >&"${BED[1]}"
-    read -r -t "$X_TIMEOUT" answer <&"${BED[0]}" || x_fail "the device bed did not answer $*"
-    case $answer in
-    ok*) echo "${answer#ok}" ;;
-    *) x_fail "device bed, $*: $answer" ;;
-    esac
-}
 # at_least KEYSYM N: waits until xev has seen N presses of KEYSYM or more.
 at_least() {
     local deadline=$(_x_deadline $X_TIMEOUT)

@@ -10,14 +10,6 @@ E2E_PROGRAM=$1
 
 readonly sign=fmSignZ
 sign_shown() { e2e_visible_windows | grep -q -x "$sign"; }
-wait_sign() { # wait_sign shown|hidden
-    local deadline=$(_x_deadline $X_TIMEOUT)
-    while :; do
-        if sign_shown; then [ "$1" = shown ] && return 0; else [ "$1" = hidden ] && return 0; fi
-        _x_in_time "$deadline" || x_fail "the Z sign is not $1"
-        sleep 0.05
-    done
-}
 # Waits until xev's count of KEY stops changing for a moment; prints it.
 settled_count() {
     local last=-1 n deadline=$(_x_deadline $X_TIMEOUT)
@@ -51,7 +43,7 @@ e2e_wait_hidden "$E2E_MAIN"
 # rest below the range, so the controller walks down with F12.
 x_start_xev
 xdotool key F7
-wait_sign shown
+e2e_wait_sign shown
 x_screenshot hotkey-sign >/dev/null
 x_wait_active "$X_XEV_WIN" 1
 wait_more F12 0 "no F12 after switching on"
@@ -63,7 +55,7 @@ x_sentinel
 
 # Off: leaning in sends nothing.
 xdotool key F7
-wait_sign hidden
+e2e_wait_sign hidden
 e2e_device plug
 e2e_device axes 32767 32767 0
 sleep 0.3
@@ -72,7 +64,7 @@ x_sentinel
 
 # A held hotkey switches once, and the keys reach xev while it is still held.
 xdotool keydown F7
-wait_sign shown
+e2e_wait_sign shown
 sleep 0.4
 [ "$(x_key_count F11)" -ge 1 ] || x_fail "no F11 reached xev while the hotkey was held"
 xdotool keyup F7
@@ -81,7 +73,7 @@ sleep 0.3
 sign_shown || x_fail "the held hotkey switched more than once"
 x_wait_active "$X_XEV_WIN" 1
 xdotool key F7
-wait_sign hidden
+e2e_wait_sign hidden
 
 # --- Ctrl+Shift+F8 in the hotkey field, then OK. (Ctrl+Alt+F1..F12 never reach a program on
 # X: the server keeps them for switching consoles.)
@@ -102,7 +94,7 @@ sign_shown && x_fail "the old hotkey still switches"
 # Lean back; switch on and keep the modifiers down: nothing is injected until they are up.
 e2e_device axes 32767 32767 65535
 xdotool keydown ctrl+shift+F8
-wait_sign shown
+e2e_wait_sign shown
 sleep 0.4
 [ "$(x_key_count F12)" -eq "$f12" ] || x_fail "F12 injected while Ctrl+Shift were held"
 xdotool keyup F8 shift ctrl

@@ -26,15 +26,6 @@ if [ -n "$bed_exe" ]; then
     *) x_fail "the device bed failed: $state $rest" ;;
     esac
 fi
-bed() { # bed COMMAND...: one command; prints what follows "ok"
-    local answer
-    echo "$*" >&"${BED[1]}"
-    read -r -t "$X_TIMEOUT" answer <&"${BED[0]}" || x_fail "the device bed did not answer $*"
-    case $answer in
-    ok*) echo "${answer#ok}" ;;
-    *) x_fail "device bed, $*: $answer" ;;
-    esac
-}
 if [ "${state:-}" = ready ]; then
     node=$(bed plug buttonless)
     lean() { bed move $node 32767 32767 "$1" >/dev/null; }

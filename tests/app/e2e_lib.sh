@@ -196,6 +196,18 @@ e2e_wait_hidden() {
     done
 }
 
+# bed COMMAND...: one command to the emulated input devices running as the coprocess BED
+# (tests/support/evdev); prints what follows its "ok".
+bed() {
+    local answer
+    echo "$*" >&"${BED[1]}"
+    read -r -t "$X_TIMEOUT" answer <&"${BED[0]}" || x_fail "the device bed did not answer $*"
+    case $answer in
+    ok*) echo "${answer#ok}" ;;
+    *) x_fail "device bed, $*: $answer" ;;
+    esac
+}
+
 # e2e_wait_sign shown|hidden: waits until the Z sign is on the screen, or off it.
 e2e_wait_sign() {
     local deadline=$(_x_deadline $X_TIMEOUT)

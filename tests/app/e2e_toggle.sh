@@ -15,14 +15,6 @@ readonly sign=fmSignZ
 readonly socket=$XDG_RUNTIME_DIR/VistrelControl
 readonly not_running="vistrel: Vistrel is not running"
 sign_shown() { e2e_visible_windows | grep -q -x "$sign"; }
-wait_sign() { # wait_sign shown|hidden
-    local deadline=$(_x_deadline $X_TIMEOUT)
-    while :; do
-        if sign_shown; then [ "$1" = shown ] && return 0; else [ "$1" = hidden ] && return 0; fi
-        _x_in_time "$deadline" || x_fail "the Z sign is not $1"
-        sleep 0.05
-    done
-}
 only_sign_shown() { [ -z "$(e2e_visible_windows | grep -v -x "$sign" || true)" ]; }
 
 # expect OPTION STATUS STDOUT [STDERR]: the client's status and its whole output (lines joined
@@ -62,7 +54,7 @@ expect --off 0 "Z control off"
 sign_shown && x_fail "--off while off showed the sign"
 
 expect --toggle 0 "Z control on"
-wait_sign shown
+e2e_wait_sign shown
 x_screenshot toggle-sign >/dev/null
 x_wait_active "$X_XEV_WIN" 1
 expect --status 0 "Z control on|$device"
@@ -73,7 +65,7 @@ expect --on 0 "Z control on"
 sign_shown || x_fail "--on while on hid the sign"
 
 expect --toggle 0 "Z control off"
-wait_sign hidden
+e2e_wait_sign hidden
 x_wait_active "$X_XEV_WIN" 1
 # Off: leaning back sends nothing.
 e2e_device axes 32767 32767 45535
@@ -82,7 +74,7 @@ x_sentinel
 expect --off 0 "Z control off"
 # On again: the six steps walk back with F12.
 expect --on 0 "Z control on"
-wait_sign shown
+e2e_wait_sign shown
 x_wait_key_count F12 6
 x_wait_active "$X_XEV_WIN" 1
 
@@ -111,9 +103,9 @@ expect --toggle 0 "Z control on"
 x_wait_until "windows other than the sign still shown" only_sign_shown
 xdotool windowactivate "$X_XEV_WIN" 2>/dev/null || true
 x_wait_active "$X_XEV_WIN"
-wait_sign shown
+e2e_wait_sign shown
 expect --toggle 0 "Z control off"
-wait_sign hidden
+e2e_wait_sign hidden
 
 # --- Exit takes the socket away.
 e2e_exit
