@@ -179,11 +179,7 @@ PollResult ZEngine::report(int64_t nowMs, const std::optional<Sample>& read)
     PollResult result;
     const bool stepWasResting = stepResting_;
     const int32_t zOutBefore = zOut_;
-    if (walkHeldSample(ms - 1)) {
-        // A tick that would send a key was left behind: it goes out late, at the driver's
-        // next look at nextDueMs().
-        catchUpQuietPolls(ms - 1, ms);
-    }
+    catchUpBefore(ms);
     beforeReport_ = {ms, ring_, zOut_, stepResting_, nextStepTickMs_, stepWokenOffBeat_};
     if (read) {
         held_ = *read;
@@ -207,6 +203,16 @@ PollResult ZEngine::report(int64_t nowMs, const std::optional<Sample>& read)
 void ZEngine::catchUp(int64_t throughMs)
 {
     walkHeldSample(throughMs);
+}
+
+// The polls before nowMs with their ticks. A tick that would send a key was left behind: the
+// rest of the span is caught up past it, and the key goes out late, at the driver's next look
+// at nextDueMs().
+void ZEngine::catchUpBefore(int64_t nowMs)
+{
+    if (walkHeldSample(nowMs - 1)) {
+        catchUpQuietPolls(nowMs - 1, nowMs);
+    }
 }
 
 std::optional<int64_t> ZEngine::nextDueMs() const
@@ -272,9 +278,7 @@ Woken ZEngine::setTuning(int64_t nowMs, const TweakSettings& tuning)
         // The polls left out so far averaged over the old level.
         if (pollerResting_) {
             const bool stepWasResting = stepResting_;
-            if (walkHeldSample(nowMs - 1)) {
-                catchUpQuietPolls(nowMs - 1, nowMs);
-            }
+            catchUpBefore(nowMs);
             woken.stepTick = stepWasResting && !stepResting_;
         }
         ring_.setLevel(level);
@@ -298,9 +302,7 @@ void ZEngine::place(int32_t zOut, int32_t zStep)
 Woken ZEngine::setSwitch(int64_t nowMs, bool on)
 {
     // The ticks due so far ran with the switch as it was: with it off they went to rest.
-    if (walkHeldSample(nowMs - 1)) {
-        catchUpQuietPolls(nowMs - 1, nowMs);
-    }
+    catchUpBefore(nowMs);
     switchOn_ = on;
     return {false, wakeStepTick(nowMs)};
 }

@@ -135,6 +135,7 @@ private:
     // catchUp(); returns the millisecond of a tick it stopped at. throughMs kNoEnd: until
     // nothing can change.
     std::optional<int64_t> walkHeldSample(int64_t throughMs);
+    void catchUpBefore(int64_t nowMs);
     void takeZOut(int32_t zOut, int64_t nowMs);
     void restStepTick(bool paced);
     void scheduleNextTick(int64_t nowMs, bool restart, bool paced, TickResult& result);
